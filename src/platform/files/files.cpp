@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +36,8 @@ void step(const char* name) {
     case EFBIG: number = 61; break;
     case EACCES:
     case EPERM:
-    case EROFS: number = 70; break;
+    case EROFS:
+    case ETXTBSY: number = 70; break;
     case EIO: number = 57; break;
     default: break;
   }
@@ -42,17 +46,21 @@ void step(const char* name) {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
 // Closes fd whatever happens to the work done with it.
 class Descriptor {
 public:
   explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
+  ~Descriptor() { reset(); }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = fd;
+  }
 
 private:
   int fd_;
@@ -67,46 +75,19 @@ void syncDescriptor(int fd, const QString& path, bool folder) {
   fail(errno, path);
 }
 
-void writeAll(int fd, const QByteArray& data, const QString& path) {
-  const char* p = data.constData();
-  qsizetype left = data.size();
+// 0 when every byte went; otherwise the error.
+int writeAll(int fd, const char* p, qint64 left) {
   while (left > 0) {
     const ssize_t n = ::write(fd, p, size_t(left));
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      fail(errno, path);
+      return errno;
     }
     p += n;
     left -= n;
   }
-}
-
-// The data in a new file named temporary, flushed. An unnamed file first, named only once complete,
-// where the system has them; otherwise the named file directly.
-void writeTemporary(const QString& temporary, const QByteArray& data) {
-  const QString folder = QFileInfo(temporary).absolutePath();
-  ::unlink(native(temporary).constData());  // a leftover of an earlier run
-  {
-    Descriptor unnamed(::open(native(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (unnamed.get() >= 0) {
-      writeAll(unnamed.get(), data, temporary);
-      syncDescriptor(unnamed.get(), temporary, false);
-      const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed.get());
-      if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, native(temporary).constData(), AT_SYMLINK_FOLLOW) == 0)
-        return;
-    }
-  }
-  Descriptor named(::open(native(temporary).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
-  if (named.get() < 0)
-    fail(errno, temporary);
-  try {
-    writeAll(named.get(), data, temporary);
-    syncDescriptor(named.get(), temporary, false);
-  } catch (...) {
-    ::unlink(native(temporary).constData());
-    throw;
-  }
+  return 0;
 }
 
 // target's content under the name copy: a hard link, or a flushed copy.
@@ -126,17 +107,71 @@ void keepCopy(const QString& target, const QString& copy) {
   }
 }
 
+// The new file takes the one it replaces' owner and group where the system lets it (the superuser;
+// a member of the group, for the group), then its mode, which a change of owner may have cleared.
+void takeAttributes(const QString& fresh, const struct stat& old) {
+  const QByteArray name = native(fresh);
+  if (::chown(name.constData(), old.st_uid, old.st_gid) != 0)
+    (void)::chown(name.constData(), uid_t(-1), old.st_gid);
+  ::chmod(name.constData(), old.st_mode & 07777);
+}
+
 }  // namespace
 
-QString temporaryFor(const QString& target, const QString& purpose) { return target + QStringLiteral(".~") + purpose; }
+QString temporaryFor(const QString& target, Work work) {
+  static const std::array<QString, 4> names = {QStringLiteral("compacta"), QStringLiteral("reconstruye"),
+                                               QStringLiteral("escribe"), QStringLiteral("respaldo")};
+  return target + QStringLiteral(".~") + names[size_t(work)];
+}
 
-void removeLeftovers(const QString& target) {
-  const QFileInfo info(target);
-  const QDir folder = info.absoluteDir();
-  const QString prefix = info.fileName() + QStringLiteral(".~");
-  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (name.startsWith(prefix))
-      QFile::remove(folder.filePath(name));
+QString writeTarget(const QString& path) {
+  QString current = QFileInfo(path).absoluteFilePath();
+  // As many links as the system itself follows before it gives up.
+  for (int links = 0; links < 40; ++links) {
+    QByteArray text(4096, '\0');
+    const ssize_t n = ::readlink(native(current).constData(), text.data(), size_t(text.size()));
+    if (n < 0) {
+      // No link (any more): the folder as it really is, the file's own name.
+      const QFileInfo file(current);
+      const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+      return folder.isEmpty() ? current : QDir(folder).filePath(file.fileName());
+    }
+    text.resize(n);
+    const QString to = QFile::decodeName(text);
+    current = QDir::isAbsolutePath(to) ? to : folderOf(current) + u'/' + to;
+  }
+  fail(ELOOP, path);
+}
+
+int writeRefusal(const QString& path) {
+  struct stat st {};
+  if (::stat(native(path).constData(), &st) != 0)
+    return errno;
+  if (::faccessat(AT_FDCWD, native(path).constData(), W_OK, AT_EACCESS) != 0)
+    return errno;
+  return (st.st_mode & S_IWUSR) == 0 ? EACCES : 0;
+}
+
+void checkWritable(const QString& target) {
+  struct stat st {};
+  if (::stat(native(target).constData(), &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      fail(EISDIR, target);
+    if (const int error = writeRefusal(target))
+      fail(error, target);
+  } else if (errno != ENOENT) {
+    fail(errno, target);
+  }
+  const QString folder = folderOf(target);
+  if (const int error = writeRefusal(folder))
+    fail(error, folder);
+}
+
+void removeLeftovers(const QString& path) {
+  const QString target = writeTarget(path);
+  for (const Work work : {Work::Compaction, Work::Rebuild, Work::Write, Work::Backup})
+    for (const char* journal : {"", "-journal", "-wal", "-shm"})
+      ::unlink(native(temporaryFor(target, work) + QLatin1String(journal)).constData());
 }
 
 void sync(const QString& file) {
@@ -153,48 +188,124 @@ void syncFolder(const QString& folder) {
   syncDescriptor(fd.get(), folder, true);
 }
 
-void replace(const QString& fresh, const QString& target, const QString& backup) {
-  const QString folder = QFileInfo(target).absolutePath();
+// The new content as a stream: an unnamed file in the target's folder where the system has them
+// (named only once complete), otherwise the named temporary itself.
+class Replacement::Stream : public QIODevice {
+public:
+  Stream(const QString& temporary) : temporary_(temporary), fd_(-1) {
+    fd_.reset(::open(native(folderOf(temporary)).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    unnamed_ = fd_.get() >= 0;
+    if (!unnamed_) {
+      fd_.reset(::open(native(temporary).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
+      if (fd_.get() < 0)
+        fail(errno, temporary);
+    }
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+
+  bool isSequential() const override { return true; }
+
+  void check() const {
+    if (error_ != 0)
+      fail(error_, temporary_);
+  }
+
+  // Everything written, flushed and under the temporary's name.
+  void finish() {
+    QIODevice::close();
+    check();
+    syncDescriptor(fd_.get(), temporary_, false);
+    if (unnamed_) {
+      const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_.get());
+      if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, native(temporary_).constData(), AT_SYMLINK_FOLLOW) != 0)
+        fail(errno, temporary_);
+    }
+    fd_.reset();
+  }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (error_ == 0)
+      error_ = writeAll(fd_.get(), data, size);
+    if (error_ == 0)
+      return size;
+    setErrorString(QString::fromLocal8Bit(std::strerror(error_)));
+    return -1;
+  }
+
+private:
+  QString temporary_;
+  Descriptor fd_;
+  bool unnamed_ = false;
+  int error_ = 0;
+};
+
+Replacement::Replacement(const QString& path, Work work)
+    : target_(writeTarget(path)), temporary_(temporaryFor(target_, work)) {
+  checkWritable(target_);
+  ::unlink(native(temporary_).constData());  // a leftover of an earlier run
+}
+
+Replacement::~Replacement() {
+  stream_.reset();
+  if (!committed_)
+    ::unlink(native(temporary_).constData());
+}
+
+QIODevice& Replacement::device() {
+  if (!stream_)
+    stream_ = std::make_unique<Stream>(temporary_);
+  return *stream_;
+}
+
+void Replacement::checkDevice() const {
+  if (stream_)
+    stream_->check();
+}
+
+void Replacement::commit(const QString& backup) {
+  if (stream_)
+    stream_->finish();
   struct stat old {};
-  const bool exists = ::stat(native(target).constData(), &old) == 0;
+  const bool exists = ::stat(native(target_).constData(), &old) == 0;
   if (exists)
-    ::chmod(native(fresh).constData(), old.st_mode & 07777);
-  sync(fresh);
+    takeAttributes(temporary_, old);
+  sync(temporary_);
   step("flushed");
 
+  const QString folder = folderOf(target_);
+  QString backupFolder = folder;
   if (exists && !backup.isEmpty()) {
-    // The backup is made under a name of target's before it takes its own, so that an older backup
-    // is replaced in one step too.
-    const QString copy = temporaryFor(target, QStringLiteral("respaldo"));
-    keepCopy(target, copy);
-    const int renamed = ::rename(native(copy).constData(), native(backup).constData());
+    const QString kept = writeTarget(backup);
+    checkWritable(kept);
+    backupFolder = folderOf(kept);
+    // The backup is made under a name of its own before it takes its place, so that an older backup
+    // is replaced in one step too: named after target where the two share a folder.
+    const QString copy = temporaryFor(backupFolder == folder ? target_ : kept, Work::Backup);
+    keepCopy(target_, copy);
+    const int renamed = ::rename(native(copy).constData(), native(kept).constData());
     const int error = errno;
     // Where the backup already is target's file (a link left by an earlier run), rename leaves both.
     ::unlink(native(copy).constData());
     if (renamed != 0)
-      fail(error, backup);
+      fail(error, kept);
     step("backed-up");
   }
 
-  if (::rename(native(fresh).constData(), native(target).constData()) != 0)
-    fail(errno, target);
+  if (::rename(native(temporary_).constData(), native(target_).constData()) != 0)
+    fail(errno, target_);
+  committed_ = true;
   syncFolder(folder);
-  const QString backupFolder = backup.isEmpty() ? folder : QFileInfo(backup).absolutePath();
   if (backupFolder != folder)
     syncFolder(backupFolder);
   step("replaced");
 }
 
-void write(const QString& path, const QByteArray& data) {
-  const QString target = QFileInfo(path).absoluteFilePath();
-  const QString temporary = temporaryFor(target, QStringLiteral("escribe"));
-  writeTemporary(temporary, data);
-  try {
-    replace(temporary, target);
-  } catch (...) {
-    ::unlink(native(temporary).constData());
-    throw;
-  }
+void write(const QString& path, const QByteArray& data, const QString& backup) {
+  Replacement replacement(path);
+  replacement.device().write(data);
+  replacement.commit(backup);
 }
 
 void setStepHook(std::function<void(const char* step)> hook) { stepHook() = std::move(hook); }
