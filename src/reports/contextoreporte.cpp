@@ -35,7 +35,7 @@ QString plantillaReporte(int tipo) {
 QString archivoPdf(const QString& nombre) {
   // Beside the bid; in the user's own folder when the bid's folder cannot be written, whatever the
   // bid's file is (on a CD both are read-only, and the bid says so of the file).
-  QString carpeta = QFileInfo(quarvel::rutaObra).absolutePath();
+  QString carpeta = files::resolved(QFileInfo(quarvel::rutaObra).path());
   if (files::writeRefusal(carpeta) != 0)
     carpeta = QDir::homePath();
   return carpeta + QLatin1Char('/') + nombre + QStringLiteral(".pdf");

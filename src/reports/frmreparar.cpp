@@ -190,8 +190,8 @@ void frmReparar::quitaRellenos() {
 // a file that cannot be written leaves the source where it was, and the name holds a whole workbook
 // whatever stops the repair.
 void frmReparar::guarda(const QString& ruta, wb::Book::FileType tipo) {
-  // The backup goes beside the file repaired, a symbolic link followed to it.
-  const QString destino = files::writeTarget(ruta);
+  // The backup goes beside the file repaired, the file the system reaches by the path.
+  const QString destino = files::resolved(ruta);
   const QString respaldo = nombreRespaldo(destino);
   Nuevo.write(destino, tipo, respaldo != destino ? respaldo : QString());
 }

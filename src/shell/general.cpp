@@ -59,11 +59,7 @@ QString ArchivoPrograma(const QString& nombre) {
 }
 
 bool MismaObra(const QString& a, const QString& b) {
-  const auto archivo = [](const QString& ruta) {
-    const QString abierto = dao::DBEngine::ResolvePath(vb::Trim(ruta));
-    const QString canonico = QFileInfo(abierto).canonicalFilePath();
-    return canonico.isEmpty() ? QDir::cleanPath(abierto) : canonico;
-  };
+  const auto archivo = [](const QString& ruta) { return dao::DBEngine::ResolvePath(vb::Trim(ruta)); };
   return archivo(a) == archivo(b);
 }
 

@@ -51,11 +51,12 @@ void avisaSoloLectura(const dao::Database& obra) {
   const dao::FileAccess acceso = obra.Access();
   if (acceso == dao::FileAccess::Writable)
     return;
+  // The file itself (a link followed) and the folder it is in: what cannot be written.
   const QFileInfo archivo(obra.Name());
   const QString porque =
       acceso == dao::FileAccess::FileReadOnly
-          ? QStringLiteral("el archivo %1 es de sólo lectura").arg(QDir::toNativeSeparators(archivo.absoluteFilePath()))
-          : QStringLiteral("la carpeta %1 es de sólo lectura").arg(QDir::toNativeSeparators(archivo.absolutePath()));
+          ? QStringLiteral("el archivo %1 es de sólo lectura").arg(QDir::toNativeSeparators(archivo.filePath()))
+          : QStringLiteral("la carpeta %1 es de sólo lectura").arg(QDir::toNativeSeparators(archivo.path()));
   ui::MsgBox(QStringLiteral("La obra se abrió sólo para lectura porque %1.\r\n"
                             "Se puede consultar e imprimir, pero no se guardará ningún cambio.")
                  .arg(porque),
@@ -426,10 +427,9 @@ bool RepararObra(const QString& carpeta, const QString& archivo, const QString& 
   QString ruta = carpeta + archivo;
   // Paths of the program folder are written with a leading separator ("/paratorn.kor").
   ruta.replace(QStringLiteral("//"), QStringLiteral("/"));
+  // The .bak goes beside the file repaired, the file the system reaches by the path.
   const QString actual = dao::DBEngine::ResolvePath(ruta);
-  // The .bak goes beside the file repaired, a symbolic link followed to it.
-  const QString objetivo = files::writeTarget(actual);
-  const QString bak = objetivo.left(objetivo.size() - 4) + QStringLiteral(".bak");
+  const QString bak = actual.left(actual.size() - 4) + QStringLiteral(".bak");
   try {
     // The compacted copy is written beside the file and takes its place in one step, the file as it
     // was staying as the .bak: whatever stops the repair, the name holds a whole database.

@@ -68,7 +68,7 @@ bool Main(const QString& rutaPrograma, const QString& producto) {
     if (!QDir::setCurrent(rutaPrograma))
       throw vb::Error(76);
     linea = 3;
-    quarvel::rutaPrograma = QDir::cleanPath(QDir(rutaPrograma).absolutePath());
+    quarvel::rutaPrograma = files::resolved(rutaPrograma);
     linea = 4;
     quarvel::edicion = producto == QLatin1String("Plicadora") ? 1 : 2;
     linea = 5;

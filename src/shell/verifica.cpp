@@ -192,7 +192,7 @@ void CreaCampo(dao::TableDef& tabla, const dao::Field& modelo) {
 }
 
 QString DameNombreTemporal(const QString& ruta) {
-  return files::temporaryFor(files::writeTarget(ruta), files::Work::Rebuild);
+  return files::temporaryFor(files::resolved(ruta), files::Work::Rebuild);
 }
 
 bool CopiaDatosTabla(dao::Database& db, const QString& tabla, const QString& origen) {

@@ -233,6 +233,11 @@ TEST_F(ShellTest, BidsAreComparedAsFilesNotAsLetters) {
   EXPECT_EQ(quarvel::rutaObra, mayusculas);
   abre(carpeta.archivo("c/ENLACE.MDB"));
   EXPECT_EQ(quarvel::rutaObra, mayusculas);
+  // Up from a linked folder is up from the folder it leads to: "vista/.." is "c", not the program folder.
+  ASSERT_TRUE(QDir().mkpath(carpeta.archivo("c/sub")));
+  ASSERT_TRUE(QFile::link("c/sub", carpeta.archivo("vista")));
+  abre(carpeta.archivo("vista/../Obra.mdb"));
+  EXPECT_EQ(quarvel::rutaObra, mayusculas);
   EXPECT_EQ(recientes(), QStringList({mayusculas, minusculas, "", ""}));
   EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join(" | ").toStdString();
 

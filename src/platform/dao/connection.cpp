@@ -45,7 +45,7 @@ bool lockByte(int fd, bool write) {
 // do; or for this process), and the same of its folder, where the journal of a write is made.
 FileAccess accessOf(const QString& canon, bool openedForWriting) {
   if (!openedForWriting || files::writeRefusal(canon) != 0) return FileAccess::FileReadOnly;
-  if (files::writeRefusal(QFileInfo(canon).absolutePath()) != 0) return FileAccess::FolderReadOnly;
+  if (files::writeRefusal(QFileInfo(canon).path()) != 0) return FileAccess::FolderReadOnly;
   return FileAccess::Writable;
 }
 
@@ -135,15 +135,16 @@ void Family::unmarkDeleted(int64_t rowid) {
 }
 
 QString resolveFileName(const QString& path) {
-  QFileInfo fi(path);
-  if (fi.exists()) return fi.absoluteFilePath();
-  QDir dir = fi.absoluteDir();
-  if (dir.exists()) {
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& n : names)
-      if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(n);
-  }
-  return fi.absoluteFilePath();
+  const QString file = files::resolved(path);
+  if (file.isEmpty() || QFileInfo::exists(file)) return file;
+  // Only a folder the system reached is searched: file's folder is then written as it really is.
+  const QFileInfo fi(file);
+  if (!QFileInfo(fi.path()).isDir()) return file;
+  const QDir dir(fi.path());
+  const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& n : names)
+    if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return files::resolved(dir.filePath(n));
+  return file;
 }
 
 QString hashPassword(const QString& pwd) {
@@ -205,17 +206,17 @@ int fixedSize(DataType t) {
 }
 
 bool Connection::isOpenInProcess(const QString& path) {
-  const QString canon = QFileInfo(resolveFileName(path)).canonicalFilePath();
+  const QString canon = resolveFileName(path);
   auto it = registry().find(canon);
   return it != registry().end() && !it->second.expired();
 }
 
 std::shared_ptr<Connection> Connection::acquire(const QString& path, bool exclusive) {
-  const QString resolved = resolveFileName(path);
-  const QFileInfo fi(resolved);
-  if (!fi.absoluteDir().exists()) raise(3044, QDir::toNativeSeparators(fi.absolutePath()));
+  // One connection per file, whatever the path that reached it.
+  const QString canon = resolveFileName(path);
+  const QFileInfo fi(canon);
+  if (!QFileInfo(fi.path()).isDir()) raise(3044, QDir::toNativeSeparators(fi.path()));
   if (!fi.exists() || fi.isDir()) raise(3024, QDir::toNativeSeparators(path));
-  const QString canon = fi.canonicalFilePath();
 
   if (auto it = registry().find(canon); it != registry().end()) {
     if (auto c = it->second.lock()) {
@@ -260,18 +261,19 @@ std::shared_ptr<Connection> Connection::acquire(const QString& path, bool exclus
 }
 
 std::shared_ptr<Connection> Connection::create(const QString& path) {
-  const QFileInfo fi(path);
-  if (!fi.absoluteDir().exists()) raise(3044, QDir::toNativeSeparators(fi.absolutePath()));
+  const QString file = files::resolved(path);
+  const QFileInfo fi(file);
+  if (!QFileInfo(fi.path()).isDir()) raise(3044, QDir::toNativeSeparators(fi.path()));
   if (fi.exists()) raise(3204);
   std::shared_ptr<Connection> c(new Connection);
-  const QByteArray native = QFile::encodeName(fi.absoluteFilePath());
+  const QByteArray native = QFile::encodeName(file);
   if (sqlite3_open_v2(native.constData(), &c->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
     sqlite3_close(c->db_);
     c->db_ = nullptr;
-    raise(3044, QDir::toNativeSeparators(fi.absolutePath()));
+    raise(3044, QDir::toNativeSeparators(fi.path()));
   }
-  c->path_ = QFileInfo(fi.absoluteFilePath()).canonicalFilePath();
+  c->path_ = file;
   c->lockFd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
   if (c->lockFd_ < 0 || !lockByte(c->lockFd_, false)) raise(3356, path);
   c->configure();

@@ -181,7 +181,8 @@ private:
 };
 
 QString lower(const QString& s);
-// The file a path names, its name resolved ignoring letter case when the exact name is absent.
+// The file a path names, found as the system finds it (files::resolved); where no file has that name,
+// the one in its folder whose name differs only in letter case.
 QString resolveFileName(const QString& path);
 QString hashPassword(const QString& pwd);
 QString passwordFromConnect(const QString& connect);

@@ -37,7 +37,7 @@ std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& path, const QS
   const QString pwd = detail::passwordFromConnect(connect);
   if (!pwd.isEmpty()) conn->setPassword(pwd);
   conn->commit();
-  return std::make_shared<Database>(conn, QFileInfo(path).absoluteFilePath(), false);
+  return std::make_shared<Database>(conn, conn->path(), false);
 }
 
 namespace {
@@ -76,10 +76,10 @@ void compactOver(Connection& conn, const QString& target, const QString& backup 
 
 void DBEngine::CompactDatabase(const QString& src, const QString& dst, const QString& connect) {
   if (Connection::isOpenInProcess(src)) raise(3356, src);
-  const QFileInfo out(dst);
-  if (!out.absoluteDir().exists()) raise(3044, QDir::toNativeSeparators(out.absolutePath()));
+  const QFileInfo out(files::resolved(dst));
+  if (!QFileInfo(out.path()).isDir()) raise(3044, QDir::toNativeSeparators(out.path()));
   if (out.exists()) raise(3204);
-  compactOver(*holdForCompaction(src, connect), out.absoluteFilePath());
+  compactOver(*holdForCompaction(src, connect), out.filePath());
 }
 
 void DBEngine::CompactInPlace(const QString& path, const QString& backup, const QString& connect) {

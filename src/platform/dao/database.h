@@ -78,7 +78,8 @@ public:
   // fn(file, error) is told of a commit the system refused where no caller could be, once its
   // transaction was undone; nullptr: a warning in the log.
   static void OnCommitFailure(std::function<void(const QString& file, const vb::Error& error)> fn);
-  // The name of the file path resolves to (letter case ignored when the exact name is absent).
+  // The file path names, found as the system finds it, links followed (letter case ignored when the
+  // exact name is absent). Databases are named by it: Name() is the file itself.
   static QString ResolvePath(const QString& path);
 };
 

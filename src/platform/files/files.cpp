@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,7 +48,21 @@ void step(const char* name) {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+// The folder part of an absolute path, as written: no ".." is dropped by its text.
+QString folderOf(const QString& path) {
+  const qsizetype cut = path.lastIndexOf(u'/');
+  return cut <= 0 ? QStringLiteral("/") : path.left(cut);
+}
+
+// The system's own resolution of an existing path; null when the way is broken.
+QString realPath(const QString& path) {
+  char* real = ::realpath(native(path).constData(), nullptr);
+  if (!real)
+    return {};
+  const QString result = QFile::decodeName(real);
+  std::free(real);
+  return result;
+}
 
 // Closes fd whatever happens to the work done with it.
 class Descriptor {
@@ -136,23 +151,33 @@ QString temporaryFor(const QString& target, Work work) {
   return target + QStringLiteral(".~") + names[size_t(work)];
 }
 
-QString writeTarget(const QString& path) {
-  QString current = QFileInfo(path).absoluteFilePath();
+QString resolved(const QString& path) {
+  if (path.isEmpty())
+    return path;
+  const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
+  QString current = absolute;
   // As many links as the system itself follows before it gives up.
   for (int links = 0; links < 40; ++links) {
-    QByteArray text(4096, '\0');
-    const ssize_t n = ::readlink(native(current).constData(), text.data(), size_t(text.size()));
-    if (n < 0) {
-      // No link (any more): the folder as it really is, the file's own name.
-      const QFileInfo file(current);
-      const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-      return folder.isEmpty() ? current : QDir(folder).filePath(file.fileName());
+    // The folder as the system reaches it, with its own links and ".." resolved by the system; a
+    // link's text is then read in the folder the link really is in.
+    const QString name = current.mid(current.lastIndexOf(u'/') + 1);
+    const QString folder = realPath(folderOf(current));
+    if (folder.isNull())
+      return absolute;
+    if (name.isEmpty() || name == u'.' || name == QLatin1String("..")) {
+      const QString itself = realPath(current);
+      return itself.isNull() ? absolute : itself;
     }
+    const QString file = folder == u'/' ? u'/' + name : folder + u'/' + name;
+    QByteArray text(4096, '\0');
+    const ssize_t n = ::readlink(native(file).constData(), text.data(), size_t(text.size()));
+    if (n < 0)
+      return file;  // no link: the file itself, or the name a new one takes
     text.resize(n);
     const QString to = QFile::decodeName(text);
-    current = QDir::isAbsolutePath(to) ? to : folderOf(current) + u'/' + to;
+    current = QDir::isAbsolutePath(to) ? to : folder + u'/' + to;
   }
-  fail(ELOOP, path);
+  return absolute;
 }
 
 int writeRefusal(const QString& path) {
@@ -180,7 +205,7 @@ void checkWritable(const QString& target) {
 }
 
 void removeLeftovers(const QString& path) {
-  const QString target = writeTarget(path);
+  const QString target = resolved(path);
   for (const Work work : {Work::Compaction, Work::Rebuild, Work::Write, Work::Backup})
     for (const char* journal : {"", "-journal", "-wal", "-shm"})
       ::unlink(native(temporaryFor(target, work) + QLatin1String(journal)).constData());
@@ -254,7 +279,7 @@ private:
 };
 
 Replacement::Replacement(const QString& path, Work work)
-    : target_(writeTarget(path)), temporary_(temporaryFor(target_, work)) {
+    : target_(resolved(path)), temporary_(temporaryFor(target_, work)) {
   checkWritable(target_);
   ::unlink(native(temporary_).constData());  // a leftover of an earlier run
 }
@@ -289,7 +314,7 @@ void Replacement::commit(const QString& backup) {
   const QString folder = folderOf(target_);
   QString backupFolder = folder;
   if (exists && !backup.isEmpty()) {
-    const QString kept = writeTarget(backup);
+    const QString kept = resolved(backup);
     checkWritable(kept);
     backupFolder = folderOf(kept);
     // The backup is made under a name of its own before it takes its place, so that an older backup

@@ -1,7 +1,8 @@
 #pragma once
 // Files replaced whole, by one writer and one rule, whatever the file (bids, the library, templates,
 // workbooks, PDFs):
-// - a symbolic link is followed to the file it names, and that file is replaced (the link stays);
+// - the file replaced is the one the system reaches by the path (resolved): symbolic links are
+//   followed where they are, and the links stay;
 // - the new content is written beside that file, flushed to the disk and renamed over it in one
 //   step, so that at every moment the name holds the old file or the whole new one, whatever ends the
 //   program meanwhile;
@@ -36,9 +37,14 @@ enum class Work {
 // "<target>.~<work>": the temporary, beside target, of work that ends by putting it in target's place.
 QString temporaryFor(const QString& target, Work work);
 
-// The file a write to path replaces: path with every symbolic link on the way followed, absolute.
-// Also for a file that does not exist yet (a link to nowhere names the file it will make).
-QString writeTarget(const QString& path);
+// The file path names, found as the system finds it: absolute, every symbolic link on the way
+// followed, each ".." taken where the system takes it (in the folder a link leads to, not by dropping
+// the name before it), so that the result names the very file an open of path reads and no link.
+// For a file that does not exist yet, the name it would be made under (a link to nowhere names the
+// file it will make). Where the way is broken (a folder missing, a loop of links) path comes back
+// as it is, made absolute: opening or writing it then fails as the system fails it. Every path the
+// program reads, writes, backs up or compares as a file goes through here.
+QString resolved(const QString& path);
 
 // Why the user may not change what path holds (a file's content, a folder's entries): the errno of a
 // file or folder that is not there or that this process may not write, EACCES for one without write
@@ -46,7 +52,7 @@ QString writeTarget(const QString& path);
 int writeRefusal(const QString& path);
 
 // Refuses (70, naming the file or its folder) a file the user may not replace (writeRefusal); 75 for
-// a folder that is not there or a file that is a folder. target as writeTarget gives it.
+// a folder that is not there, a file that is a folder or a way that loops. target as resolved gives it.
 void checkWritable(const QString& target);
 
 // Removes what interrupted work left beside the file path names (its link followed): exactly the

@@ -1001,9 +1001,10 @@ void Writer::run(const QString& path, const QString& backup) {
   // The zip is built in memory and then replaces the file whole (files.h): an interrupted or failed
   // write leaves the old file, and nothing beside it.
   auto fail = [&](const QString& why) { throw cannotWrite(path, why); };
-  if (QFileInfo(path).isDir())
+  const QFileInfo target(files::resolved(path));
+  if (target.isDir())
     fail(QStringLiteral("es una carpeta"));
-  if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+  if (!QFileInfo(target.path()).isDir())
     fail(QStringLiteral("no existe la carpeta"));
   QByteArray bytes;
   try {

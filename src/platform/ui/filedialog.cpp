@@ -75,9 +75,10 @@ std::optional<QString> QtFileDialogService::showOpen(const FileDialogRequest& re
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty()) return std::nullopt;
+    // The path as chosen: its ".." stays for the system to take where a linked folder really is.
     const QFileInfo info(path);
-    if ((request.flags & cdlOFNPathMustExist) && !info.absoluteDir().exists()) {
-      MsgBox(QDir::toNativeSeparators(info.absolutePath()) +
+    if ((request.flags & cdlOFNPathMustExist) && !QFileInfo(info.path()).isDir()) {
+      MsgBox(QDir::toNativeSeparators(info.path()) +
                  QStringLiteral("\nLa ruta no existe. Compruebe que la ruta es correcta."),
              vbExclamation, request.title);
       continue;
@@ -87,7 +88,7 @@ std::optional<QString> QtFileDialogService::showOpen(const FileDialogRequest& re
                    QStringLiteral("\nEl archivo no existe.\n¿Desea crearlo?"),
                vbYesNo | vbQuestion, request.title) != vbYes)
       continue;
-    return QDir::toNativeSeparators(info.absoluteFilePath());
+    return QDir::toNativeSeparators(path);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "sound.h"
 
+#include "files.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -55,7 +57,7 @@ SoundPlayer* installSoundPlayer(SoundPlayer* player) {
 void playWave(const QString& wavPath) {
   const QFileInfo file(wavPath);
   if (!file.isFile()) return;
-  soundPlayer().play(file.absoluteFilePath());
+  soundPlayer().play(files::resolved(wavPath));
 }
 
 void stopSound() { soundPlayer().stop(); }

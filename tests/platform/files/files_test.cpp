@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
@@ -244,6 +245,118 @@ TEST_F(Files, AWriteThroughASymbolicLinkReplacesTheFileItNames) {
   ASSERT_EQ(::symlink("bucle2", QFile::encodeName(path("mias/bucle1")).constData()), 0);
   ASSERT_EQ(::symlink("bucle1", QFile::encodeName(path("mias/bucle2")).constData()), 0);
   EXPECT_EQ(errorOf([&] { files::write(path("mias/bucle1"), "x"); }), 75);
+}
+
+// A path names the file the system reaches by it: each link followed where it really is, so that a
+// ".." after a linked folder goes up from the folder the link leads to, not back over the link's name.
+// Checked against the system itself: an existing file is the very file an open of the path gives; a
+// new one (a name no file has, a link to nowhere) is the file the system makes when the path is
+// created; a broken way (a missing folder, a loop) comes back as it is and the system refuses it too.
+TEST_F(Files, APathNamesTheFileTheSystemReachesByIt) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("real/sub"));
+  put("real/Obra.mdb", "la obra");
+  put("Obra.mdb", "otro archivo");  // beside the folder links: only text that drops "vista/.." gets here
+  put("real/sub/dentro.mdb", "dentro");
+  const QStringList links = {"vista>real/sub",
+                             "otra>real",
+                             "cadena>otra/sub",
+                             "absoluta>" + path("real/sub"),
+                             "real/sub/Obra.mdb>../Obra.mdb",
+                             "real/sub/absoluta.mdb>" + path("real/Obra.mdb"),
+                             "real/sub/cadena.mdb>Obra.mdb",
+                             "real/sub/nueva.mdb>../nueva.mdb",
+                             "real/sub/perdida.mdb>../no/hay.mdb",
+                             "bucle1>bucle2",
+                             "bucle2>bucle1"};
+  for (const QString& l : links) {
+    const QStringList parts = l.split('>');
+    ASSERT_EQ(::symlink(QFile::encodeName(parts[1]).constData(), QFile::encodeName(path(parts[0])).constData()), 0) << l.toStdString();
+  }
+  struct Case {
+    QString path;  // relative to the test's folder, or to the current folder where `from` is set
+    QString file;  // what the path resolves to, relative to the test's folder; "" for the path as given
+    const char* from = nullptr;
+  };
+  const Case cases[] = {
+      {"real/Obra.mdb", "real/Obra.mdb"},
+      {"vista/Obra.mdb", "real/Obra.mdb"},         // the file link's ".." taken in real/sub
+      {"absoluta/Obra.mdb", "real/Obra.mdb"},      // the folder link absolute
+      {"cadena/Obra.mdb", "real/Obra.mdb"},        // the folder link a chain
+      {"vista/../Obra.mdb", "real/Obra.mdb"},      // the user's own ".." after the folder link
+      {"vista/./Obra.mdb", "real/Obra.mdb"},
+      {"vista//Obra.mdb", "real/Obra.mdb"},
+      {"vista/absoluta.mdb", "real/Obra.mdb"},
+      {"vista/cadena.mdb", "real/Obra.mdb"},       // a link to a link
+      {"vista/dentro.mdb", "real/sub/dentro.mdb"},
+      {"vista/nueva.mdb", "real/nueva.mdb"},       // a link to a file still to be made
+      {"vista/../nueva.mdb", "real/nueva.mdb"},    // a name no file has yet
+      {"vista", "real/sub"},
+      {"vista/..", "real"},
+      {"../Obra.mdb", "real/Obra.mdb", "vista"},   // relative to a current folder reached through a link
+      {"Obra.mdb", "real/Obra.mdb", "vista"},
+      {"dentro.mdb", "real/sub/dentro.mdb", "vista"},
+      {"vista/perdida.mdb", ""},                   // a link into a folder that is not there
+      {"no/hay/Obra.mdb", ""},
+      {"bucle1", ""},
+  };
+  const QString before = QDir::currentPath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    ASSERT_TRUE(QDir::setCurrent(c.from ? path(c.from) : dir.path()));
+    const QString given = QDir::currentPath() + '/' + c.path;
+    const QString result = files::resolved(c.path);
+    EXPECT_EQ(files::resolved(given), result);  // relative or absolute, the same file
+    const QFileInfo file(path(c.file));
+    EXPECT_EQ(result, c.file.isEmpty() ? given : QFileInfo(file.path()).canonicalFilePath() + '/' + file.fileName());
+    const QByteArray name = QFile::encodeName(c.path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0) {
+      struct stat same {};
+      ASSERT_EQ(::stat(QFile::encodeName(result).constData(), &same), 0);
+      EXPECT_EQ(std::make_pair(st.st_dev, st.st_ino), std::make_pair(same.st_dev, same.st_ino));
+      EXPECT_FALSE(QFileInfo(result).isSymLink());
+    } else if (!c.file.isEmpty()) {
+      // Made by the system through the path: the file resolved names is the one made.
+      const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0) << std::strerror(errno);
+      ::close(fd);
+      EXPECT_TRUE(QFileInfo(result).isFile());
+      EXPECT_FALSE(QFileInfo(result).isSymLink());
+      ASSERT_TRUE(QFile::remove(result));
+    } else {
+      EXPECT_LT(::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600), 0);
+    }
+  }
+  ASSERT_TRUE(QDir::setCurrent(before));
+  EXPECT_EQ(content("Obra.mdb"), QByteArray("otro archivo"));
+}
+
+// The same set-up written through: the file the system reads takes the new content, its backup goes
+// beside it, and the file beside the folder link is never touched.
+TEST_F(Files, AWriteThroughALinkedFolderReplacesTheFileTheSystemReads) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("real/sub"));
+  ASSERT_EQ(::symlink("real/sub", QFile::encodeName(path("vista")).constData()), 0);
+  ASSERT_EQ(::symlink("../Obra.mdb", QFile::encodeName(path("real/sub/Obra.mdb")).constData()), 0);
+  for (const files::Work work : {files::Work::Write, files::Work::Compaction}) {
+    SCOPED_TRACE(work == files::Work::Write ? "as a stream" : "by name");
+    put("real/Obra.mdb", "viejo");
+    put("Obra.mdb", "otro archivo");
+    QFile::remove(path("real/Obra.bak"));
+    if (work == files::Work::Write) {
+      files::write(path("vista/Obra.mdb"), "nuevo", path("vista/../Obra.bak"));
+    } else {
+      put("nuevo", "nuevo");
+      replace("nuevo", "vista/Obra.mdb", "vista/../Obra.bak", work);
+    }
+    EXPECT_EQ(content("real/Obra.mdb"), QByteArray("nuevo"));
+    EXPECT_EQ(content("real/Obra.bak"), QByteArray("viejo"));
+    EXPECT_EQ(content("Obra.mdb"), QByteArray("otro archivo"));
+    EXPECT_EQ(names(), QStringList({"Obra.mdb"}));
+    EXPECT_EQ(QDir(path("real")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              QStringList({"Obra.bak", "Obra.mdb"}));
+    EXPECT_EQ(linkText(path("real/sub/Obra.mdb")), "../Obra.mdb");
+    EXPECT_EQ(linkText(path("vista")), "real/sub");
+  }
 }
 
 // The new file keeps the owner, group and mode of the one it replaces. Another owner can only be
