@@ -146,21 +146,8 @@ int buscaObra(QString& archivo, QString& carpeta, bool nuevo, const QString& tit
     dialogo.ShowOpen();
     QCoreApplication::processEvents();
     general::SeparaRuta(dialogo.FileName, carpeta, archivo);
-
-    auto db = dao::DBEngine::OpenDatabase(carpeta + archivo, false, false, quarvel::kConexion);
-    int tablas = 0;
-    dao::TableDefList& definiciones = db->TableDefs();
-    for (int i = 0; i < definiciones.Count(); ++i) {
-      const QString nombre = definiciones.Item(i).Name();
-      if (nombre == QLatin1String("Monedas") || nombre == QLatin1String("Partidas") ||
-          nombre == QLatin1String("Presupuesto"))
-        ++tablas;
-    }
-    db->Close();
-    if (tablas == 3)
+    if (EsObra(carpeta + archivo))
       resultado = kObraValida;
-    else
-      ui::MsgBox(QStringLiteral("El archivo no es formato Tornavo"), ui::vbExclamation);
   } catch (const vb::Error& e) {
     if (e.number() == 3024)
       resultado = kNoExiste;
@@ -204,7 +191,8 @@ void Abrearchivo(const QString& ruta) {
   try {
     if (quarvel::obraAbierta && general::MismaObra(ruta, quarvel::rutaObra))
       return;
-    dao::DBEngine::OpenDatabase(ruta, false, false, quarvel::kConexion)->Close();
+    if (!EsObra(ruta))
+      return;
     const Rutas previas = rutasActuales();
     quarvel::rutaObra = ruta;
     general::SeparaRuta(ruta, quarvel::carpetaObra, quarvel::archivoObra);
@@ -220,6 +208,24 @@ void Abrearchivo(const QString& ruta) {
     ui::MsgBox(QStringLiteral("El directorio no existe"), ui::vbInformation);
   else
     ui::MsgBox(QStringLiteral("MDITool.Abrearchivo ") + numeroYDescripcion(*error));
+}
+
+bool EsObra(const QString& ruta) {
+  // Only read: whatever the file turns out to be, the check leaves it as it was.
+  auto db = dao::DBEngine::OpenDatabase(ruta, false, true, quarvel::kConexion);
+  int tablas = 0;
+  dao::TableDefList& definiciones = db->TableDefs();
+  for (int i = 0; i < definiciones.Count(); ++i) {
+    const QString nombre = definiciones.Item(i).Name();
+    if (nombre == QLatin1String("Monedas") || nombre == QLatin1String("Partidas") ||
+        nombre == QLatin1String("Presupuesto"))
+      ++tablas;
+  }
+  db->Close();
+  if (tablas == 3)
+    return true;
+  ui::MsgBox(QStringLiteral("El archivo no es formato Tornavo"), ui::vbExclamation);
+  return false;
 }
 
 bool creaObra(const QString& destino, const QString& archivo) {

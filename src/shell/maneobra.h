@@ -33,6 +33,12 @@ int buscaObra(QString& archivo, QString& carpeta, bool nuevo, const QString& tit
 // Opens the bid at ruta without a dialog (the recent bids).
 void Abrearchivo(const QString& ruta);
 
+// The bid check of every road that opens a bid, made before any question about its structure: the
+// file opens with the bid password and holds the tables Monedas, Partidas and Presupuesto. A file that
+// fails it is told "El archivo no es formato Tornavo" and left as it is (false). Errors of the opening
+// (3024 no file, 3044 no folder, 3343 not a database, ...) reach the caller.
+bool EsObra(const QString& ruta);
+
 // Copies the program folder's file archivo (the template bid) to destino.
 bool creaObra(const QString& destino, const QString& archivo);
 

@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "shellfixture.h"
 #include "ventanas.h"
+#include "archivos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QMdiArea>
 #include <QToolBar>
+#include <functional>
 
 using namespace shelltest;
 
@@ -302,6 +304,67 @@ TEST_F(ShellTest, BidsThatCannotBeOpened) {
   EXPECT_EQ(cajas.texts().back(), "La obra seleccionanada ya existe, rectifique");
   EXPECT_EQ(dialogos.shown().size(), 5u);
   EXPECT_FALSE(quarvel::obraAbierta);
+}
+
+// A database of the program that is not a bid (a copy of the library under a bid's name) is refused by
+// every road that opens a bid, with the same check and before any question about its structure: the
+// open dialog, the recent bids of an earlier session (with no bid open, and with one open, which stays
+// open) and the repair command. The file is never changed.
+TEST_F(ShellTest, EveryRoadToABidChecksThatItIsABid) {
+  const QString libro = carpeta.archivo("obras/Lib.mdb");
+  ASSERT_TRUE(QDir().mkpath(carpeta.archivo("obras")));
+  ASSERT_TRUE(QFile::copy(carpeta.archivo("paratorn.kor"), libro));
+  {
+    // The recent bids a former session left in the library.
+    auto db = dao::DBEngine::OpenDatabase(carpeta.archivo("paratorn.kor"), false, false, quarvel::kConexion);
+    auto titgen = db->OpenRecordset("SELECT * FROM titgen", dao::RecordsetType::Dynaset);
+    titgen->Edit();
+    titgen->SetValue("obra1", libro);
+    titgen->SetValue("obra2", vb::Variant::null());
+    titgen->SetValue("obra3", vb::Variant::null());
+    titgen->SetValue("obra4", vb::Variant::null());
+    titgen->Update();
+  }
+  const QByteArray antes = testsupport::contenido(libro);
+  ASSERT_NE(arranca(), nullptr);
+  ASSERT_EQ(barra().tool("mnuobra1")->caption(), "&1 " + libro);
+  const QString ejemplo = carpeta.archivo("Ejemplo.mdb");
+  struct Caso {
+    const char* como;
+    std::function<void()> haz;
+    bool conObra;  // a bid is open before, and stays open
+  };
+  const Caso casos[] = {
+      {"Archivo > Abrir", [&] { abre(libro); }, false},
+      {"the recent bids", [&] { ASSERT_TRUE(clic("mnuobra1")); }, false},
+      {"the recent bids with a bid open", [&] { ASSERT_TRUE(clic("mnuobra2")); }, true},
+      {"Reparar/Compactar",
+       [&] {
+         dialogos.choose(libro);
+         ASSERT_TRUE(clic("miherramientasrc"));
+       },
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    clic("mnuCer");
+    if (c.conObra) {
+      abre(ejemplo);
+      ASSERT_TRUE(quarvel::obraAbierta);
+      ASSERT_EQ(barra().tool("mnuobra2")->caption(), "&2 " + libro);
+    }
+    const size_t vistas = cajas.shown().size();
+    cajas.answer(ui::vbOK);
+    c.haz();
+    ASSERT_EQ(cajas.shown().size(), vistas + 1) << cajas.texts().join(" | ").toStdString();
+    EXPECT_EQ(cajas.texts().back(), "El archivo no es formato Tornavo");
+    EXPECT_EQ(cajas.shown().back().icon(), ui::vbExclamation);
+    EXPECT_EQ(testsupport::contenido(libro), antes);
+    EXPECT_EQ(QDir(carpeta.archivo("obras")).entryList(QDir::Files | QDir::Hidden), QStringList({"Lib.mdb"}));
+    EXPECT_EQ(quarvel::obraAbierta, c.conObra);
+    EXPECT_EQ(caption(), c.conObra ? "Obra: " + ejemplo : QStringLiteral("Tornavo de Presupuesto"));
+    EXPECT_FALSE(QFile::exists(carpeta.archivo("paratorn.bak"))) << "nothing repaired";
+  }
 }
 
 TEST_F(ShellTest, MissingRecentBidsAreReported) {
