@@ -306,12 +306,8 @@ TEST(Conversion, ErrorCarriesNumberAndSpanishDescription) {
 
 // Qt takes the user's locale at start-up; a comma-decimal locale must not reach number text.
 TEST(NumberTextTest, IgnoresACommaDecimalProcessLocale) {
-  const char* comma[] = {"es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "es_ES.utf8", "de_DE.utf8"};
   std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  bool found = false;
-  for (const char* name : comma)
-    if (std::setlocale(LC_NUMERIC, name)) { found = true; break; }
-  if (!found) GTEST_SKIP() << "no comma-decimal locale installed";
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "es_ES.UTF-8"), nullptr) << "scripts/setup generates es_ES.UTF-8";
   const QString text = numberText(1234.5);
   const auto parsed = parseNumber(QStringLiteral("0.25"), NumberSyntax::Vb);
   const QString formatted = vb::Format(vb::Variant(1234.5), QStringLiteral("#,##0.00"));
