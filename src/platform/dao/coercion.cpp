@@ -1,10 +1,12 @@
-// Write-time conversion of Date and Yes/No fields, for whatever SQL writes them.
+// Write-time conversion of Date, Yes/No and whole-number fields, for whatever SQL writes them.
 //
-// Every Date and Yes/No field has two triggers, "jetcoerce.<table>.<field>.i" (after INSERT) and
-// ".u" (after UPDATE of the field), that rewrite the new value with jet_coerce when it is not
-// already what Jet stored: a text in a Date field becomes the date's serial (vb::parseDate rules,
-// error 3421 otherwise, the statement undone); a Yes/No value other than 0 and 1 becomes 1 (a text
-// that is not a number or True/False: 3421). Null stays Null. Triggers rather than rewriting the
+// Every Date, Yes/No, Byte, Integer and Long field has two triggers, "jetcoerce.<table>.<field>.i"
+// (after INSERT) and ".u" (after UPDATE of the field), that rewrite the new value with jet_coerce when
+// it is not already what Jet stored: a text in a Date field becomes the date's serial (vb::parseDate
+// rules, error 3421 otherwise, the statement undone); a Yes/No value other than 0 and 1 becomes 1 (a
+// text that is not a number or True/False: 3421); a fraction in a whole-number field becomes the whole
+// number, rounded half to even as a recordset's write rounds it ("2.5" in a footer reference is row
+// 2; a fraction beyond the field's range: 3421). Null stays Null. Triggers rather than rewriting the
 // statements: they also see values computed by expressions (IIF, INSERT ... SELECT) and
 // parameters. They are not fields, tables or queries, so TableDefs and QueryDefs do not list them;
 // VACUUM INTO copies them. A plain SQLite connection that writes these fields must register a
@@ -28,13 +30,29 @@ QString triggerName(const QString& table, const QString& field, const char* even
   return QStringLiteral("jetcoerce.%1.%2.%3").arg(table, field, QLatin1String(event));
 }
 
-// When a stored value needs converting.
-QString needsConverting(DataType type, const QString& value) {
-  return type == DataType::Date ? QStringLiteral("typeof(%1) = 'text'").arg(value)
-                                : QStringLiteral("%1 NOT IN (0, 1)").arg(value);
+bool isCoerced(DataType type) {
+  switch (type) {
+  case DataType::Date:
+  case DataType::Boolean:
+  case DataType::Byte:
+  case DataType::Integer:
+  case DataType::Long: return true;
+  default: return false;
+  }
 }
 
-// The Date and Yes/No fields of the file's tables that lack their triggers.
+// When a stored value needs converting. A whole-number field's affinity has stored a whole number,
+// or a numeric text, as an integer already: what is left is a fraction. (A whole number beyond the
+// field's range stays: the schedule's renumbering parks periods there for a moment.)
+QString needsConverting(DataType type, const QString& value) {
+  switch (type) {
+  case DataType::Date: return QStringLiteral("typeof(%1) = 'text'").arg(value);
+  case DataType::Boolean: return QStringLiteral("%1 NOT IN (0, 1)").arg(value);
+  default: return QStringLiteral("typeof(%1) = 'real'").arg(value);
+  }
+}
+
+// The converted fields of the file's tables that lack their triggers.
 std::vector<CoercedField> uncovered(Connection& c) {
   QSet<QString> present;
   QStringList tables;
@@ -52,7 +70,7 @@ std::vector<CoercedField> uncovered(Connection& c) {
     const TableInfo* ti = c.table(t);
     if (!ti) continue;
     for (const FieldInfo& f : ti->fields) {
-      if (f.type != DataType::Date && f.type != DataType::Boolean) continue;
+      if (!isCoerced(f.type)) continue;
       if (present.contains(lower(triggerName(ti->name, f.name, "i"))) &&
           present.contains(lower(triggerName(ti->name, f.name, "u"))))
         continue;

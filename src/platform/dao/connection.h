@@ -123,8 +123,9 @@ public:
   int schemaVersion();
   void schemaChanged() { schema_.clear(); }
   // Write-time conversion (coercion.cpp): Jet stored a text written by SQL into a Date field as
-  // the date and any nonzero into a Yes/No field as True; SQLite's affinity does neither, so each
-  // such field carries triggers that convert (error 3421 when a text is not a date). Creates the
+  // the date, any nonzero into a Yes/No field as True and a fraction into a Byte, Integer or Long
+  // field as a whole number; SQLite's affinity does none of these, so each such field carries
+  // triggers that convert (error 3421 when a text is not a date). Creates the
   // ones missing (files made before them, tables and fields just defined), converting the values
   // older writes left; returns at once while the schema is as last seen. Needs a write transaction.
   void syncCoercion();

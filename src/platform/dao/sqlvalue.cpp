@@ -34,8 +34,10 @@ vb::Variant readColumn(sqlite3_stmt* st, int col, DataType type) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     return vb::Variant(QString::fromUtf8(p, sqlite3_column_bytes(st, col)));
   }
-  if (t == SQLITE_TEXT) {
-    // A text in a typed column (written by raw SQL): converted when it reads as the type.
+  const bool whole = type == DataType::Byte || type == DataType::Integer || type == DataType::Long;
+  if (t == SQLITE_TEXT || (t == SQLITE_FLOAT && whole)) {
+    // A text in a typed column, or a fraction in a whole-number one (written by raw SQL, or before the
+    // file converted them): read as a write would have stored it, when it converts.
     const vb::Variant raw = readDynamic(st, col);
     try {
       return coerce(raw, type, 0);

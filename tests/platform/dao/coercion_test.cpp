@@ -84,7 +84,8 @@ void makeOlder(const QString& path) {
   const QString sql = drops.join(QString()) +
                       "UPDATE Presupuesto SET FechaIni = '2009/03/15' WHERE Codigo = 'LIM-01';"
                       "UPDATE Presupuesto SET FechaFin = ' ' WHERE Codigo = 'EXC-01';"
-                      "UPDATE Pie SET ImprimirRaya = -1;";
+                      "UPDATE Pie SET ImprimirRaya = -1;"
+                      "UPDATE Pie SET Renglon1 = 2.5, Renglon2 = 3.5, Renglon3 = 40000.5;";
   char* err = nullptr;
   EXPECT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
   sqlite3_free(err);
@@ -227,6 +228,31 @@ TEST_F(Coercion, NonzeroIntoYesNoIsTrue) {
   EXPECT_TRUE(db->OpenRecordset("SELECT * FROM Pie WHERE Renglon = 2")->Value("ImprimirRaya").isNull());
 }
 
+// A fraction written into a Byte, Integer or Long field is stored as the whole number a recordset's
+// write stores (half to even), by every way of writing; one beyond the field's range fails.
+TEST_F(Coercion, FractionsIntoWholeNumberFieldsAreWholeNumbers) {
+  struct Case { const char* sql; const char* stored; };
+  const Case cases[] = {{"2.5", "2"}, {"3.5", "4"}, {"2.7", "3"}, {"-1.5", "-2"}, {"'2.5'", "2"}, {"4", "4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    db->Execute(QStringLiteral("UPDATE Pie SET Renglon4 = %1 WHERE Renglon = 1").arg(c.sql));
+    db->Execute(QStringLiteral("DELETE FROM Pie WHERE Renglon = 2"));
+    db->Execute(QStringLiteral("INSERT INTO Pie (Renglon, Renglon4) VALUES (%1, %1)").arg(c.sql));
+    const QString criteria = QStringLiteral("Renglon4 = %1").arg(c.stored);
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM Pie WHERE " + criteria)->RecordCount(), 2);
+    const Variant stored(int16_t(QString(c.stored).toShort()));
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM Pie WHERE Renglon = 1")->Value("Renglon4"), stored);
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM Pie WHERE Renglon <> 1")->Value("Renglon"), stored);
+    db->Execute(QStringLiteral("DELETE FROM Pie WHERE Renglon <> 1"));
+  }
+  db->Execute("UPDATE Presupuesto SET Renglon = 7.5 WHERE Partida = 'B' AND Renglon = 2");
+  EXPECT_EQ(keys(*db, "SELECT * FROM Presupuesto WHERE Partida = 'B' ORDER BY Renglon"), QStringList({"B/1", "B/8"}));
+  for (const char* out : {"32767.6", "-40000.5"})
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("UPDATE Pie SET Renglon4 = %1").arg(out)); }), 3421) << out;
+  EXPECT_EQ(errorOf([&] { db->Execute("UPDATE Presupuesto SET Renglon = 3000000000.5"); }), 3421);
+  EXPECT_EQ(db->OpenRecordset("SELECT * FROM Pie")->Value("Renglon4"), Variant(int16_t(4)));
+}
+
 TEST_F(Coercion, FieldsAddedLaterAreConverted) {
   auto& td = db->TableDefs().Item("Pie");
   td.Fields().Append(td.CreateField("Fecha", DataType::Date));
@@ -254,6 +280,12 @@ TEST(CoercionFiles, OlderFilesAreConvertedAtOpenAndCompactionKeepsIt) {
     EXPECT_EQ(structure(*ro), shape);
     EXPECT_EQ(ro->OpenRecordset("SELECT * FROM Presupuesto WHERE Codigo = 'LIM-01'")->Value("FechaIni"),
               Variant::fromDate(2009, 3, 15));   // a text date read as one, as before
+    // A fraction in a whole-number field reads as the write would have stored it; one out of range as
+    // it stands.
+    auto pie = ro->OpenRecordset("SELECT * FROM Pie WHERE Renglon = 1");
+    EXPECT_EQ(pie->Value("Renglon1"), Variant(int16_t(2)));
+    EXPECT_EQ(pie->Value("Renglon2"), Variant(int16_t(4)));
+    EXPECT_EQ(pie->Value("Renglon3"), Variant(40000.5));
   }
   EXPECT_EQ(fileHash(path), older);
 
@@ -261,6 +293,7 @@ TEST(CoercionFiles, OlderFilesAreConvertedAtOpenAndCompactionKeepsIt) {
     auto d = DBEngine::OpenDatabase(path, true, false, kConnect);
     EXPECT_EQ(keys(*d, "SELECT * FROM Presupuesto WHERE FechaIni = #2009/03/15#"), QStringList({"A01/1"}));
     EXPECT_EQ(d->OpenRecordset("SELECT * FROM Pie WHERE ImprimirRaya = True")->RecordCount(), 1);
+    EXPECT_EQ(d->OpenRecordset("SELECT * FROM Pie WHERE Renglon1 = 2 AND Renglon2 = 4")->RecordCount(), 1);
     // A blank that does not convert stays, and reads as before.
     EXPECT_EQ(d->OpenRecordset("SELECT * FROM Presupuesto WHERE Codigo = 'EXC-01'")->Value("FechaFin"), Variant(" "));
     d->Execute("UPDATE Presupuesto SET FechaFin = '15/mar/2009' WHERE Partida = 'A01'");
