@@ -8,7 +8,6 @@
 #include "quarvel.h"
 #include "utilidades.h"
 
-#include <QRegularExpression>
 #include <optional>
 #include <span>
 
@@ -25,15 +24,16 @@ void muestraError(const QString& prefijo, const vb::Error& e) {
   ui::MsgBox(prefijo + QString::number(e.number()) + u' ' + e.description());
 }
 
-// The cell of the current row at a pasted column (1-based); error 9 beyond the pasted columns.
-vb::Variant& celda(int posicion) {
-  if (posicion < 1 || posicion >= int(renglonPegado.size()))
+// The cell of a row at a pasted column (1-based); error 9 beyond the pasted columns.
+const vb::Variant& celda(const std::vector<vb::Variant>& celdas, int posicion) {
+  if (posicion < 1 || posicion >= int(celdas.size()))
     throw vb::Error(9);
-  return renglonPegado[size_t(posicion)];
+  return celdas[size_t(posicion)];
 }
+const vb::Variant& celda(int posicion) { return celda(renglonPegado, posicion); }
 
 // The entry of mapaColumnas for a logical column; error 9 outside it (a period beyond the bid's).
-int16_t& columnaDe(int logica) {
+int& columnaDe(int logica) {
   if (logica < 1 || logica >= int(mapaColumnas.size()))
     throw vb::Error(9);
   return mapaColumnas[size_t(logica)];
@@ -82,7 +82,7 @@ void leeEncabezado(const QString& texto) {
   for (const QStringView nombre : encabezado.split(kTab)) {
     encabezados.push_back(nombre.trimmed().toString());
     if (const int logica = columnaLogica(nombre.toString()))
-      columnaDe(logica) = int16_t(posicion);
+      columnaDe(logica) = posicion;
     ++posicion;
   }
 }
@@ -171,7 +171,7 @@ std::vector<int> columnasNumericas(const QString& forma) {
 
 QString textoCelda(const std::vector<vb::Variant>& celdas, int logica) {
   const int posicion = columnaDe(logica);
-  return posicion > 0 && posicion < int(celdas.size()) ? vb::CStr(celdas[size_t(posicion)]).trimmed() : QString();
+  return posicion > 0 ? vb::CStr(celda(celdas, posicion)).trimmed() : QString();
 }
 
 // How a message names a row of a block: by the key its window reads.
@@ -182,42 +182,61 @@ QString claveRenglon(const QString& forma, const std::vector<vb::Variant>& celda
          textoCelda(celdas, kRenglon);
 }
 
-// A block copied from a sheet whose numbers have comma decimals would be read a thousand times too
-// large where its commas look like thousands ("16,800" for 16.8): when any number cell of the block
-// reads as a comma decimal, the whole block is refused before any row is applied, and the message
-// names that cell. False when the block was refused.
-bool revisaComasDecimales(const QString& texto, const QString& forma) {
-  const std::vector<int> numericas = columnasNumericas(forma);
-  if (numericas.empty())
-    return true;
-  QString mensaje;
-  recorreRenglones(texto, int(renglonPegado.size()) - 1, [&](const std::vector<vb::Variant>& celdas, bool) {
-    for (const int posicion : numericas) {
-      const vb::Variant& celda = celdas[size_t(posicion)];
-      if (!esComaDecimal(celda))
-        continue;
-      mensaje = QStringLiteral("No se pegó ningún renglón: el valor \"") + vb::CStr(celda) +
-                QStringLiteral("\" de la columna ") + encabezados[size_t(posicion)] + QStringLiteral(" (") +
-                claveRenglon(forma, celdas) +
-                QStringLiteral(") lleva coma decimal. En los números el punto decimal es \".\" y la coma separa "
-                               "los miles (1,234.50).");
-      return false;
-    }
-    return true;
-  });
-  if (mensaje.isEmpty())
-    return true;
-  ui::MsgBox(mensaje, ui::vbInformation);
-  return false;
+// Where a number cell of a block stands, as a message names it.
+struct Lugar {
+  int posicion;   // its column in the block
+  int fila;       // its row in the block, the header's being 1
+  QString clave;  // its row's key (claveRenglon)
+};
+
+QString nombraCelda(const usernumber::Block<Lugar>::Cell& c) {
+  return QStringLiteral("el valor \"") + c.text + QStringLiteral("\" de la columna ") +
+         encabezados[size_t(c.where.posicion)] + QStringLiteral(" en la fila ") + QString::number(c.where.fila) +
+         QStringLiteral(" (") + c.where.clave + u')';
 }
 
-// Applies the rows of the block one by one (each in renglonPegado); a row with more cells than the
-// header ends the paste with error 9, the rows before it applied.
+// Reads the whole block before any row is applied: a block whose rows are not all as wide as its
+// header at most, whose number cells mix the two conventions or hold one that is no number, is refused
+// with one message naming the row or the cells. Otherwise the convention of its numbers is set
+// (decimalPegado): the one its cells decide, else the desktop's. False when the block was refused.
+bool revisaBloque(const QString& texto, const QString& forma) {
+  const std::vector<int> numericas = columnasNumericas(forma);
+  const QString noPego = QStringLiteral("No se pegó ningún renglón: ");
+  usernumber::Block<Lugar> bloque;
+  QString mensaje;
+  int fila = 1;
+  recorreRenglones(texto, int(renglonPegado.size()) - 1, [&](const std::vector<vb::Variant>& celdas, bool sobrante) {
+    ++fila;
+    const QString clave = claveRenglon(forma, celdas);
+    if (sobrante) {
+      mensaje = noPego + QStringLiteral("la fila ") + QString::number(fila) + QStringLiteral(" del bloque (") + clave +
+                QStringLiteral(") tiene más celdas que su encabezado.");
+      return false;
+    }
+    for (const int posicion : numericas)
+      if (const vb::Variant& valor = celda(celdas, posicion); valor.isString())
+        bloque.add(valor.rawString(), Lugar{posicion, fila, clave});
+    return true;
+  });
+  if (mensaje.isEmpty() && bloque.mixed())
+    mensaje = noPego + QStringLiteral("sus números están escritos de dos maneras: ") + nombraCelda(*bloque.commaCell()) +
+              QStringLiteral(" lleva coma decimal y ") + nombraCelda(*bloque.pointCell()) +
+              QStringLiteral(" lleva punto decimal. Copie el bloque con una sola forma de números.");
+  else if (mensaje.isEmpty() && bloque.notANumber())
+    mensaje = noPego + nombraCelda(*bloque.notANumber()) + QStringLiteral(" no es un número.");
+  if (!mensaje.isEmpty()) {
+    ui::MsgBox(mensaje, ui::vbInformation);
+    return false;
+  }
+  decimalPegado = bloque.decimal(usernumber::desktopDecimal());
+  return true;
+}
+
+// Applies the rows of the block one by one (each in renglonPegado); revisaBloque has seen them fit
+// their header.
 void aplicaRenglones(const QString& texto, const QString& forma) {
   continuarPegado = true;
-  recorreRenglones(texto, int(renglonPegado.size()) - 1, [&](const std::vector<vb::Variant>& celdas, bool sobrante) {
-    if (sobrante)
-      throw vb::Error(9);
+  recorreRenglones(texto, int(renglonPegado.size()) - 1, [&](const std::vector<vb::Variant>& celdas, bool) {
     renglonPegado = celdas;
     pegaclipdetalle(forma);
     return continuarPegado;
@@ -287,7 +306,7 @@ void pegaTexto(const QString& texto, DestinoPegado& destino) {
                  ui::vbInformation);
       return;
     }
-    if (!revisaComasDecimales(texto, destino.Forma()))
+    if (!revisaBloque(texto, destino.Forma()))
       return;
     destino.PreparaBloque();
     formaPegado.clear();
@@ -406,47 +425,18 @@ vb::Currency ponPrecioCodigo(const QString& codigo, const vb::Variant& valor) {
   return precio;
 }
 
-namespace {
-
-// Sign, "$", blanks and parentheses around a number, as VB reads them.
-QString numeroCompleto(const char* numero) {
-  const QString alrededor = QStringLiteral("[^0-9,.]*");
-  return u'^' + alrededor + QString::fromLatin1(numero) + alrededor + u'$';
-}
-
-// Commas only between groups of three digits, before any decimal point, the first group not "0"
-// ("0,500" groups no thousands). A text without a comma passes.
-bool comasDeMiles(const vb::Variant& valor) {
-  if (valor.type() != vb::VarType::String)
-    return true;
-  const QString texto = valor.toString();
-  if (!texto.contains(u','))
-    return true;
-  static const QRegularExpression miles(numeroCompleto("[1-9][0-9]{0,2}(,[0-9]{3})+(\\.[0-9]*)?"));
-  return miles.match(texto).hasMatch();
-}
-
-}  // namespace
-
-bool esComaDecimal(const vb::Variant& valor) {
-  if (valor.type() != vb::VarType::String || comasDeMiles(valor))
-    return false;
-  // Digits, or groups of three after points, then one comma and digits.
-  static const QRegularExpression decimal(numeroCompleto("([0-9]+|[0-9]{1,3}(\\.[0-9]{3})+),[0-9]+"));
-  return decimal.match(valor.toString()).hasMatch();
-}
-
 vb::Variant numeroPegado(const vb::Variant& celda) {
-  if (!general::esNulo(celda) && !comasDeMiles(celda))
+  if (!celda.isString() || general::esNulo(celda))
+    return celda;
+  const std::optional<QString> numero = usernumber::read(celda.rawString(), decimalPegado);
+  if (!numero)
     throw vb::Error(13);
-  return celda;
+  return vb::Variant(*numero);
 }
 
-bool esNumero(const vb::Variant& valor) { return comasDeMiles(valor) && vb::IsNumeric(valor); }
-
-vb::Variant valorColumnaPegada(int16_t columna, const vb::Variant& omision) {
+vb::Variant valorColumnaPegada(int columna, const vb::Variant& omision) {
   vb::Variant valor = omision.isNull() ? vb::Variant(QString()) : omision;
-  const int16_t posicion = columnaDe(columna);
+  const int posicion = columnaDe(columna);
   if (posicion != 0 && !general::esNulo(celda(posicion)))
     valor = celda(posicion);
   if (columna == kPartida)

@@ -12,6 +12,7 @@
 // one line per copied row with each visible cell's shown text (a CR in it becomes a blank) followed by
 // a TAB; every line ends in CR LF.
 #include <daotypes.h>
+#include <usernumber.h>
 #include <variant.h>
 
 #include <QString>
@@ -65,23 +66,27 @@ public:
 void pegaClipboard(DestinoPegado& destino);
 // Pastes a text whose rows end in CR LF: nothing when empty; a single value into the current cell;
 // otherwise a block, whose header names the columns and whose rows are applied one by one (a last row
-// without its line end too), in one transaction. A block is refused whole, before any row, with a
-// message: in a window that takes no rows, without the columns its window needs, or with a number cell
-// that reads as a comma decimal. Errors are shown, none reaches the caller; rows already applied stay,
-// unless the bid could not be written (then none does).
+// without its line end too), in one transaction. The block's numbers (prices, every period's volumes)
+// are read in one convention, the one its cells decide or else the desktop's (usernumber.h). A block is
+// refused whole, before any row, with a message: in a window that takes no rows, without the columns
+// its window needs, with a row of more cells than its header, with number cells of both conventions,
+// or with a number cell that is no number. Errors are shown, none reaches the caller; rows already
+// applied stay, unless the bid could not be written (then none does).
 void pegaTexto(const QString& texto, DestinoPegado& destino);
 
 // Logical columns of a pasted block; period n is kPeriodo0 + n.
-enum ColumnaPegada : int16_t { kCodigo = 1, kPrecio, kPartida, kRenglon, kComienzo, kFin, kPeriodo0 = kFin };
+enum ColumnaPegada : int { kCodigo = 1, kPrecio, kPartida, kRenglon, kComienzo, kFin, kPeriodo0 = kFin };
 
 // Module data of the paste under way (index 0 unused in both vectors).
 // mapaColumnas[k]: the 1-based position in the block of the column carrying logical column k, 0 when
 // the block has none; sized to Periodos + 6 of the open bid.
-inline std::vector<int16_t> mapaColumnas;
+inline std::vector<int> mapaColumnas;
 // The cells of the row being applied, one per pasted column (Empty where the row had none).
 inline std::vector<vb::Variant> renglonPegado;
 // The window the last row was applied to.
 inline QString formaPegado;
+// The decimal separator of the block's numbers.
+inline usernumber::Decimal decimalPegado = usernumber::Decimal::Point;
 // A row step sets it false to end the paste after the current row.
 inline bool continuarPegado = false;
 // Set when a row could not be written because the bid cannot be: the paste then stores none of its rows.
@@ -97,21 +102,13 @@ void actualizaPrecioCodigo(const QString& codigo, vb::Currency precio);
 // with its amounts to every row of the code, all of them or none. The price stored; errors (13 for
 // no number, 6 for amounts too large) go to the caller with nothing written.
 vb::Currency ponPrecioCodigo(const QString& codigo, const vb::Variant& valor);
-// A pasted cell that is to be read as a number: a comma in its text is a thousands separator or the
-// text is no number (error 13), so "12,5" from a sheet with comma decimals is never read as 125;
-// "3,512.80" and "$1,650.00" are numbers, "0,500" is none (a first group "0" groups no thousands).
-// Anything without a comma is returned as it is.
+// A pasted number cell read in the block's convention (decimalPegado), as the number's text in the
+// program's form; an empty cell as it is. Error 13 when it is no number.
 vb::Variant numeroPegado(const vb::Variant& celda);
-// A cell that reads as a number with a comma as its decimal point ("14,90", "0,500", "1.234,5"); not
-// one whose commas group thousands ("16,800", "3,512.80").
-bool esComaDecimal(const vb::Variant& valor);
-// A typed value that is to be a number (a price, a volume, a parity, a factor): VB's IsNumeric with
-// the paste's rule on commas, so a typed "12,5" is no number either.
-bool esNumero(const vb::Variant& valor);
 // The value of logical column `columna` in the current row: its cell when the block has that column
 // and the cell is not empty, else `omision` (an empty text for Null); a partida keeps at most 40
 // characters. Error 9 for a column outside mapaColumnas.
-vb::Variant valorColumnaPegada(int16_t columna, const vb::Variant& omision);
+vb::Variant valorColumnaPegada(int columna, const vb::Variant& omision);
 
 // ---- Schedule rows
 

@@ -1,8 +1,8 @@
 #include "entrada.h"
 
-#include "copiado.h"
 #include "dao.h"
 #include "quarvel.h"
+#include "usernumber.h"
 
 namespace entrada {
 
@@ -37,8 +37,9 @@ QString literal(const vb::Variant& valor) { return literal(valor.isNull() ? QStr
 bool mismoValor(const vb::Variant& nuevo, const vb::Variant& viejo) {
   if (nuevo.isNull() || viejo.isNull())
     return nuevo.isNull() && viejo.isNull();
-  if (copiado::esNumero(nuevo) && vb::IsNumeric(viejo))
-    return vb::CDbl(nuevo) == vb::CDbl(viejo);
+  const std::optional<vb::Variant> numero = usernumber::typed(nuevo);
+  if (numero && vb::IsNumeric(viejo))
+    return vb::CDbl(*numero) == vb::CDbl(viejo);
   return vb::CStr(nuevo) == vb::CStr(viejo);
 }
 

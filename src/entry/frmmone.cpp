@@ -1,12 +1,12 @@
 #include "frmmone.h"
 
-#include "copiado.h"
 #include "dao.h"
 #include "entrada.h"
 #include "funcgrid.h"
 #include "general.h"
 #include "msgbox.h"
 #include "quarvel.h"
+#include "usernumber.h"
 #include "utilidades.h"
 
 namespace {
@@ -88,7 +88,8 @@ void FrmMone::BeforeColUpdate(int colIndex, const vb::Variant& oldValue, bool& c
     if (Grid1()->AddNewMode() != 0)
       Grid1()->Columns(cTexto).SetValue(valor);
   } else if (campo == u"paridad") {
-    if (!copiado::esNumero(valor) || vb::CDbl(valor) == 0)
+    const std::optional<vb::Variant> paridad = usernumber::typed(valor);
+    if (!paridad || vb::CDbl(*paridad) == 0)
       rechaza(kMsgParidad);
   }
 }

@@ -12,6 +12,7 @@
 #include "msgbox.h"
 #include "quarvel.h"
 #include "twips.h"
+#include "usernumber.h"
 #include "utilidades.h"
 
 namespace {
@@ -151,7 +152,8 @@ void FrmPre::BeforeColUpdate(int colIndex, const vb::Variant& oldValue, bool& ca
                              ? QString()
                              : vb::CStr(Grid1()->Columns(cCodigo).Value());
   if (nombre == u"precio") {
-    if (!copiado::esNumero(valor)) {
+    const std::optional<vb::Variant> precio = usernumber::typed(valor);
+    if (!precio) {
       Grid1()->PostMsg(kMsgPrecio);
       cancel = true;
       return;
@@ -159,7 +161,7 @@ void FrmPre::BeforeColUpdate(int colIndex, const vb::Variant& oldValue, bool& ca
     // The price and its amounts reach every row of the code, or none: a price whose amounts do not
     // fit an amount is refused like one that is no number.
     try {
-      columna.SetValue(copiado::ponPrecioCodigo(codigo, valor));  // the grid's own write repeats it
+      columna.SetValue(copiado::ponPrecioCodigo(codigo, *precio));  // the grid's own write repeats it
     } catch (const vb::Error& e) {
       if (e.number() != 6)
         throw;

@@ -63,7 +63,7 @@ std::vector<VolumenPegado> volumenesPegados(const QString& partida, int32_t reng
   for (int k = kPeriodo0 + 1; k < int(mapaColumnas.size()); ++k) {
     if (!tieneColumna(k))
       continue;
-    const vb::Variant celda = valorColumnaPegada(int16_t(k), vb::Variant());
+    const vb::Variant celda = valorColumnaPegada(k, vb::Variant());
     vb::Currency v;
     bool valido = true;
     try {
@@ -84,7 +84,7 @@ std::vector<VolumenPegado> volumenesPegados(const QString& partida, int32_t reng
 
 // A pasted date column's value as a date (its default when the cell is empty); error 13 when it reads
 // as no date.
-vb::Variant fechaPegada(int16_t columna, const vb::Variant& omision) {
+vb::Variant fechaPegada(int columna, const vb::Variant& omision) {
   const vb::Variant v = valorColumnaPegada(columna, omision);
   if (general::esNulo(v))
     return omision;

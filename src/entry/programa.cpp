@@ -1,10 +1,10 @@
 #include "programa.h"
 
-#include "copiado.h"
 #include "dao.h"
 #include "entrada.h"
 #include "periodos.h"
 #include "quarvel.h"
+#include "usernumber.h"
 #include "utilidades.h"
 #include "vbdate.h"
 
@@ -88,7 +88,8 @@ bool mismoValor(Columna columna, const vb::Variant& anterior, const QString& tex
   }
   case Columna::Periodo:
     try {
-      return copiado::esNumero(texto) && ComoVolumen(anterior) == vb::CCur(texto);
+      const std::optional<vb::Variant> numero = usernumber::typed(vb::Variant(texto));
+      return numero && ComoVolumen(anterior) == vb::CCur(*numero);
     } catch (const vb::Error&) {
       return false;
     }
@@ -133,11 +134,12 @@ int16_t revisaFin(const vb::Variant& anterior, const QString& texto, const Fila&
 }
 
 int16_t revisaVolumen(int periodo, const vb::Variant& anterior, const QString& texto, const Fila& fila) {
-  if (!copiado::esNumero(texto))
+  const std::optional<vb::Variant> numero = usernumber::typed(vb::Variant(texto));
+  if (!numero)
     return kVolumenInvalido;
   vb::Currency nuevo;
   try {
-    nuevo = vb::CCur(texto);  // beyond Currency's range: no volume either
+    nuevo = vb::CCur(*numero);  // beyond Currency's range: no volume either
   } catch (const vb::Error&) {
     return kVolumenInvalido;
   }

@@ -4,11 +4,11 @@
 #include "copiapie.h"
 #include "objgenerasql.h"
 
-#include "copiado.h"
 #include "dao.h"
 #include "entrada.h"
 #include "msgbox.h"
 #include "quarvel.h"
+#include "usernumber.h"
 #include "utilidades.h"
 
 #include <QGridLayout>
@@ -69,6 +69,17 @@ bool marcado(const vb::Variant& v) {
     return v.toBool();
   } catch (const vb::Error&) {
     return false;
+  }
+}
+
+// A row number or reference as the grid and the evaluator read it, a fraction a file may hold
+// included; 0 for none (Null, or no whole number).
+int referencia(const vb::Variant& v) {
+  if (v.isNull() || v.isEmpty()) return 0;
+  try {
+    return v.toLong();
+  } catch (const vb::Error&) {
+    return 0;
   }
 }
 
@@ -246,11 +257,9 @@ void PaginaPie::renumera() {
     rs->SetValue(QStringLiteral("Renglon"), vb::Variant(n));
     for (int k = 1; k <= 9; ++k) {
       const QString campo = QStringLiteral("renglon%1").arg(k);
-      const vb::Variant v = rs->Value(campo);
-      if (v.isNull() || v.isEmpty()) continue;
-      const double r = v.toDouble();
+      const int r = referencia(rs->Value(campo));
       if (r < 1 || r >= 94) continue;
-      const auto nombrado = r == int(r) ? nuevo.find(int(r)) : nuevo.end();
+      const auto nombrado = nuevo.find(r);
       const int16_t ahora = nombrado == nuevo.end() || nombrado->second >= n ? int16_t(0) : nombrado->second;
       if (ahora != r) rs->SetValue(campo, vb::Variant(ahora));
     }
@@ -260,13 +269,17 @@ void PaginaPie::renumera() {
 }
 
 std::vector<int> PaginaPie::RenglonesQueUsan(int renglon) {
-  QString sql = QStringLiteral("SELECT Renglon FROM Pie WHERE Renglon <> %1 AND (").arg(renglon);
-  for (int k = 1; k <= 9; ++k)
-    sql += QStringLiteral("%1Renglon%2 = %3").arg(k > 1 ? QStringLiteral(" OR ") : QString()).arg(k).arg(renglon);
-  sql += QStringLiteral(") ORDER BY Renglon");
   std::vector<int> usan;
-  auto rs = quarvel::dbObra->OpenRecordset(sql, dao::RecordsetType::Snapshot);
-  for (; !rs->EOF_(); rs->MoveNext()) usan.push_back(rs->Value(QStringLiteral("Renglon")).toInteger());
+  auto rs = quarvel::dbObra->OpenRecordset(QStringLiteral("SELECT * FROM Pie ORDER BY Renglon"), dao::RecordsetType::Snapshot);
+  for (; !rs->EOF_(); rs->MoveNext()) {
+    const int propio = referencia(rs->Value(QStringLiteral("Renglon")));
+    if (propio == renglon) continue;
+    for (int k = 1; k <= 9; ++k)
+      if (referencia(rs->Value(QStringLiteral("Renglon%1").arg(k))) == renglon) {
+        usan.push_back(propio);
+        break;
+      }
+  }
   rs->Close();
   return usan;
 }
@@ -294,13 +307,16 @@ void PaginaPie::Grid1_BeforeColUpdate(int colIndex, const vb::Variant& /*oldValu
       columna.SetValue(vb::Variant("FORMA01"));
     } else if (campo.startsWith(QLatin1String("Renglon")) && campo.size() == 8 && campo[7] >= u'1' &&
                campo[7] <= u'9') {
-      if (!copiado::esNumero(valor)) {
-        Grid1->PostMsgBox(entrada::pideNumero(QStringLiteral("El renglón de referencia")), ui::vbExclamation);
+      // A reference names a row: "2.5" would be shown as 2 and stored as 2.5.
+      const std::optional<int32_t> referencia = usernumber::typedWhole(valor);
+      if (!referencia) {
+        Grid1->PostMsgBox(QStringLiteral("El renglón de referencia debe ser un número entero, sin decimales (por "
+                                         "ejemplo 4)"),
+                          ui::vbExclamation);
         cancel = true;
         return;
       }
-      const double referencia = general::valX(valor);
-      if (referencia >= general::valX(Grid1->Columns(colRenglon).Value()) && referencia != 99) {
+      if (*referencia >= general::valX(Grid1->Columns(colRenglon).Value()) && *referencia != 99) {
         Grid1->PostMsgBox(textoDe(valor) +
                               QStringLiteral(" es un número incorrecto. El renglón debe ser menor al que está en "
                                              "uso, o tener el valor de 99."),
@@ -308,7 +324,7 @@ void PaginaPie::Grid1_BeforeColUpdate(int colIndex, const vb::Variant& /*oldValu
         columna.SetValue(vb::Variant(int16_t(0)));
       }
     } else if (campo == QLatin1String("Factor") || campo == QLatin1String("FactorDls")) {
-      if (!copiado::esNumero(valor)) {
+      if (!usernumber::typed(valor)) {
         Grid1->PostMsgBox(entrada::pideNumero(QStringLiteral("El factor")), ui::vbExclamation);
         cancel = true;
       }

@@ -10,6 +10,7 @@
 #include "general.h"
 #include "quarvel.h"
 #include "textbox.h"
+#include "usernumber.h"
 #include "utilidades.h"
 #include "dao.h"
 
@@ -70,12 +71,9 @@ void FrmDatGen::Redondeo_Validate() {
 
 int FrmDatGen::FormatoMoneda(int keyAscii, const QString& texto) {
   if (keyAscii < 26) return keyAscii;
-  const QChar c(keyAscii);
-  if (!QStringLiteral("0123456789.,").contains(c)) return 0;
   // A comma is meant as the decimal point (it is one in many keyboards' keypads); dropping it would
   // make "16,5" a percentage of 165.
-  if (c == QLatin1Char('.') || c == QLatin1Char(',')) return texto.contains(QLatin1Char('.')) ? 0 : int('.');
-  return keyAscii;
+  return usernumber::decimalKey(QChar(keyAscii), texto).unicode();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "quarvel.h"
 #include "seleccionartexto.h"
 #include "twips.h"
+#include "usernumber.h"
 #include "vbdate.h"
 
 #include <QApplication>
@@ -90,12 +91,12 @@ void FrmOpcPrograma::Check1_Click() {
 }
 
 bool FrmOpcPrograma::revisaEjercicio(QLineEdit* caja) {
-  const vb::Variant texto(caja->text());
-  if (!vb::IsNumeric(texto)) {
+  const std::optional<vb::Variant> numero = usernumber::typed(vb::Variant(caja->text()));
+  if (!numero) {
     aviso(QStringLiteral("Debe ser un dato numérico"));
     return false;
   }
-  const double ejercicio = vb::CDbl(texto);
+  const double ejercicio = vb::CDbl(*numero);
   if (ejercicio < menor_ || ejercicio > mayor_) {
     aviso(QStringLiteral("Ejercicio fuera de rango"));
     return false;

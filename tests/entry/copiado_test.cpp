@@ -264,9 +264,9 @@ TEST_F(PegaPreciosTest, ErrorsThatEndThePaste) {
   };
   const QString desde = "copiado.pegaClipboard ";
   const std::vector<Caso> casos = {
-      // A row with more cells than the header: rows before it stay applied.
+      // A row with more cells than the header: no row is applied.
       {"Código\tPrecio\r\nPRE-001\t10\r\nPRE-002\t11\textra\r\nPRE-003\t12\r\n",
-       desde + "9 " + vb::Error(9).description()},
+       "No se pegó ningún renglón: la fila 3 del bloque (código PRE-002) tiene más celdas que su encabezado."},
       // A period beyond the bid's six, a period without a number: nothing applied.
       {"Código\tPrecio\tPeriodo 7\r\nPRE-001\t10\t1\r\n", desde + "9 " + vb::Error(9).description()},
       {"Código\tPrecio\tPeriodo x\r\nPRE-001\t10\t1\r\n", desde + "13 " + vb::Error(13).description()},
@@ -280,7 +280,7 @@ TEST_F(PegaPreciosTest, ErrorsThatEndThePaste) {
   }
   // The last period of the bid is a column like the others.
   copiado::pegaTexto("Código\tPrecio\tPeriodo 6\r\nPRE-002\t11\t1\r\n", destino);
-  EXPECT_EQ(precios("PRE-001"), QStringList({"10"}));
+  EXPECT_EQ(precios("PRE-001"), QStringList({"16.8"}));
   EXPECT_EQ(precios("PRE-002"), QStringList({"11"}));
   EXPECT_EQ(precios("PRE-003"), QStringList({"92.5"}));
 }
@@ -294,11 +294,24 @@ TEST_F(PegaPreciosTest, GridRefusingToLeaveItsRow) {
   EXPECT_EQ(precios("PRE-001"), QStringList({"16.8"}));
 }
 
-TEST_F(PegaPreciosTest, BadPriceShowsItsRowAndThePasteGoesOn) {
+// A price that is no number refuses the whole block, so no block is left half applied.
+TEST_F(PegaPreciosTest, APriceThatIsNoNumberRefusesTheWholeBlock) {
   cajas.answer(ui::vbOK);
-  copiado::pegaTexto("Código\tPrecio\r\nPRE-001\tabc\r\nPRE-002\t15\r\n", destino);
-  EXPECT_EQ(cajas.texts(), QStringList({"pegaclipdetalle: 13 " + vb::Error(13).description() +
-                                        ": el precio (abc) del código PRE-001 no es válido"}));
+  copiado::pegaTexto("Código\tPrecio\r\nPRE-001\t10\r\nPRE-002\tabc\r\nPRE-003\t15\r\n", destino);
+  EXPECT_EQ(cajas.texts(), QStringList({"No se pegó ningún renglón: el valor \"abc\" de la columna Precio en la fila 3 "
+                                        "(código PRE-002) no es un número."}));
+  EXPECT_EQ(cajas.shown().front().icon(), ui::vbInformation);
+  EXPECT_EQ(destino.preparado, 0);
+  EXPECT_EQ(precios("PRE-001"), QStringList({"16.8"}));
+  EXPECT_EQ(precios("PRE-003"), QStringList({"92.5"}));
+}
+
+// A price too large for its amounts is a value, not a form: its row says so and the others are applied.
+TEST_F(PegaPreciosTest, APriceTooLargeForItsAmountsShowsItsRowAndThePasteGoesOn) {
+  cajas.answer(ui::vbOK);
+  copiado::pegaTexto("Código\tPrecio\r\nPRE-001\t900,000,000,000,000\r\nPRE-002\t15\r\n", destino);
+  EXPECT_EQ(cajas.texts(), QStringList({"pegaclipdetalle: 6 " + vb::Error(6).description() +
+                                        ": el precio (900,000,000,000,000) del código PRE-001 no es válido"}));
   EXPECT_EQ(precios("PRE-001"), QStringList({"16.8"}));
   EXPECT_EQ(precios("PRE-002"), QStringList({"15"}));
 }
@@ -331,7 +344,7 @@ TEST_F(PegaPreciosTest, HeaderMapAndRowValues) {
                      destino);
   // The module data stay as the last row left them.
   using namespace copiado;
-  EXPECT_EQ(mapaColumnas, (std::vector<int16_t>{0, 7, 0, 3, 1, 4, 2, 8, 0, 5, 0, 0, 0}));
+  EXPECT_EQ(mapaColumnas, (std::vector<int>{0, 7, 0, 3, 1, 4, 2, 8, 0, 5, 0, 0, 0}));
   EXPECT_EQ(renglonPegado.size(), 9u);
   EXPECT_EQ(valorColumnaPegada(kRenglon, vb::Variant::null()), vb::Variant("1"));
   EXPECT_EQ(valorColumnaPegada(kPartida, vb::Variant::null()), vb::Variant(QString(40, u'P')));
@@ -342,54 +355,27 @@ TEST_F(PegaPreciosTest, HeaderMapAndRowValues) {
   EXPECT_EQ(errorOf([] { valorColumnaPegada(kPeriodo0 + 7, vb::Variant()); }), 9);
 }
 
-// ---- Numbers with commas
+// ---- Numbers of a block
 
-// What a cell's commas make of it: thousands ("16,800" is sixteen thousand eight hundred), a comma
-// decimal ("14,90", and "0,500", whose first group "0" groups no thousands), or no number at all.
-TEST(NumerosConComas, ThousandsCommaDecimalsOrNoNumber) {
-  struct Caso {
-    const char* texto;
-    bool numero;       // esNumero: typed or pasted, it reads as a number
-    bool comaDecimal;  // esComaDecimal: a comma used as the decimal point
-  } casos[] = {
-      {"16,800", true, false},     {"3,512.80", true, false},  {"$1,650.00", true, false},
-      {"(1,000)", true, false},    {"-1,234,567.5", true, false}, {"999,999,999.99", true, false},
-      {"16.8", true, false},       {"1650", true, false},      {"14,90", false, true},
-      {"0,500", false, true},      {"0,000", false, true},     {"00,500", false, true},
-      {"12,5", false, true},       {"$ 14,90", false, true},   {"-0,5", false, true},
-      {"1.234,56", false, true},   {"12.345.678,9", false, true}, {"12,50.5", false, false},
-      {"1,23.4", false, false},    {"1,234,56", false, false}, {"abc", false, false},
-      {"0,500.5", false, false},   {",5", false, false},       {"", false, false},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.texto);
-    const vb::Variant v{QString::fromUtf8(c.texto)};
-    EXPECT_EQ(copiado::esNumero(v), c.numero);
-    EXPECT_EQ(copiado::esComaDecimal(v), c.comaDecimal);
-    // A pasted cell with commas that group no thousands is no number either.
-    if (QString::fromUtf8(c.texto).contains(u',') && !c.numero) {
-      EXPECT_EQ(errorOf([&] { copiado::numeroPegado(v); }), 13);
-    }
-  }
-  EXPECT_FALSE(copiado::esComaDecimal(vb::Variant(14.9)));
-}
-
-// A block in which any number cell reads as a comma decimal is refused whole, before any row is
-// applied and before the grid is touched, with one message naming the column, the cell and its row.
-TEST_F(PegaPreciosTest, ACommaDecimalCellRefusesTheWholeBlock) {
-  const QString coma = QStringLiteral("No se pegó ningún renglón: el valor \"%1\" de la columna %2 (%3) lleva coma "
-                                      "decimal. En los números el punto decimal es \".\" y la coma separa los miles "
-                                      "(1,234.50).");
+// A block is read in the convention its cells decide; cells of both conventions refuse it whole,
+// before any row is applied and before the grid is touched, with one message naming both cells.
+TEST_F(PegaPreciosTest, CellsOfBothConventionsRefuseTheWholeBlock) {
+  const QString dosManeras = QStringLiteral(
+      "No se pegó ningún renglón: sus números están escritos de dos maneras: el valor \"%1\" de la columna %2 en la "
+      "fila %3 (%4) lleva coma decimal y el valor \"%5\" de la columna %6 en la fila %7 (%8) lleva punto decimal. "
+      "Copie el bloque con una sola forma de números.");
   struct Caso {
     const char* forma;
     const char* bloque;
     QString mensaje;
   } casos[] = {
-      {"FrmPre", "Código\tPrecio\r\nPRE-001\t16,800\r\nPRE-002\t14,90\r\nPRE-003\t0,500\r\n",
-       coma.arg("14,90", "Precio", "código PRE-002")},
-      {"FrmPre", "Precio\tCódigo\r\n20\tPRE-001\r\n 0,500 \tPRE-003", coma.arg(" 0,500 ", "Precio", "código PRE-003")},
-      {"FrmPrograma", "Partida\tRenglón\tPeriodo 1\tPeriodo 2\r\nA01001\t1\t100\t1,000\r\nA01002\t5\t0\t1.432,5\r\n",
-       coma.arg("1.432,5", "Periodo 2", "partida A01002 renglón 5")},
+      {"FrmPre", "Código\tPrecio\r\nPRE-001\t16,800\r\nPRE-002\t14,90\r\nPRE-003\t0.500\r\n",
+       dosManeras.arg("14,90", "Precio", "3", "código PRE-002", "0.500", "Precio", "4", "código PRE-003")},
+      {"FrmPre", "Precio\tCódigo\r\n20.5\tPRE-001\r\n 0,500 \tPRE-003",
+       dosManeras.arg(" 0,500 ", "Precio", "3", "código PRE-003", "20.5", "Precio", "2", "código PRE-001")},
+      {"FrmPrograma", "Partida\tRenglón\tPeriodo 1\tPeriodo 2\r\nA01001\t1\t100\t1,000.5\r\nA01002\t5\t0\t1.432,5\r\n",
+       dosManeras.arg("1.432,5", "Periodo 2", "3", "partida A01002 renglón 5", "1,000.5", "Periodo 2", "2",
+                      "partida A01001 renglón 1")},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.bloque);
@@ -408,13 +394,18 @@ TEST_F(PegaPreciosTest, ACommaDecimalCellRefusesTheWholeBlock) {
   EXPECT_EQ(volumenes("A01002", 5), QStringList({"1:1432.5", "2:1432.5"}));
 }
 
-// "16,800" among cells with "." decimals, or none, is sixteen thousand eight hundred.
-TEST_F(PegaPreciosTest, ThreeDigitsAfterACommaAmongPointDecimalsAreThousands) {
+// "16,800" is sixteen thousand eight hundred among cells with "." decimals, and 16.8 among cells with
+// comma decimals; in the schedule too.
+TEST_F(PegaPreciosTest, ThreeDigitsAfterACommaAreReadInTheConventionOfTheirBlock) {
   copiado::pegaTexto("Código\tPrecio\r\nPRE-001\t16,800\r\nPRE-002\t14.90\r\nPRE-003\t92\r\n", destino);
+  copiado::pegaTexto("Código\tPrecio\r\nPRE-004\t16,800\r\nPRE-005\t14,90\r\n", destino);
+  destino.forma = QStringLiteral("FrmPrograma");
+  copiado::pegaTexto("Partida\tRenglón\tPeriodo 1\tPeriodo 2\r\nA01002\t5\t1.000,5\t1.000\r\n", destino);
   EXPECT_TRUE(cajas.shown().empty());
-  EXPECT_EQ(precios("PRE-001"), QStringList({"16800"}));
-  EXPECT_EQ(precios("PRE-002"), QStringList({"14.9"}));
-  EXPECT_EQ(precios("PRE-003"), QStringList({"92"}));
+  EXPECT_EQ(QStringList({precios("PRE-001").join(u' '), precios("PRE-002").join(u' '), precios("PRE-003").join(u' '),
+                         precios("PRE-004").join(u' '), precios("PRE-005").join(u' ')}),
+            QStringList({"16800", "14.9", "92", "16.8", "14.9"}));
+  EXPECT_EQ(volumenes("A01002", 5), QStringList({"1:1000.5", "2:1000"}));
 }
 
 }  // namespace

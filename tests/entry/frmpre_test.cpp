@@ -291,11 +291,14 @@ TEST_F(FrmPreTest, MarkedRowsCopyAsABlockAndASpreadsheetBlockSetsPricesPerCode) 
 TEST_F(FrmPreTest, PastedBlocksAreCheckedAsTypedPricesAre) {
   const QString sinCodigo = QStringLiteral("No se puede pegar un bloque de datos que no contenga un encabezado de columna código");
   const QString sinPrecio = QStringLiteral("No se puede pegar un bloque de datos que no contenga un encabezado de columna precio");
-  const QString noEsNumero =
-      QStringLiteral("pegaclipdetalle: 13 ") + vb::Error(13).description() + QStringLiteral(": el precio (%1) del código %2 no es válido");
-  const QString comaDecimal = QStringLiteral("No se pegó ningún renglón: el valor \"%1\" de la columna Precio (%2) lleva coma "
-                                             "decimal. En los números el punto decimal es \".\" y la coma separa los miles "
-                                             "(1,234.50).");
+  const QString dosManeras = QStringLiteral(
+      "No se pegó ningún renglón: sus números están escritos de dos maneras: el valor \"%1\" de la columna Precio en la "
+      "fila %2 (código %3) lleva coma decimal y el valor \"%4\" de la columna Precio en la fila %5 (código %6) lleva "
+      "punto decimal. Copie el bloque con una sola forma de números.");
+  const QString noEsNumero = QStringLiteral(
+      "No se pegó ningún renglón: el valor \"%1\" de la columna Precio en la fila %2 (código %3) no es un número.");
+  const QString sobran = QStringLiteral(
+      "No se pegó ningún renglón: la fila %1 del bloque (código %2) tiene más celdas que su encabezado.");
   struct Caso {
     const char* bloque;
     QStringList mensajes;
@@ -306,14 +309,19 @@ TEST_F(FrmPreTest, PastedBlocksAreCheckedAsTypedPricesAre) {
       {" Código\tPrecio\nPRE-001\t20\n", {sinCodigo}, {"16.8", "14.9", "92.5"}},
       {"Código\tCantidad\nPRE-001\t20\n", {sinPrecio}, {"16.8", "14.9", "92.5"}},
       {"Importe\tTotal\nPRE-001\t20\n", {sinCodigo}, {"16.8", "14.9", "92.5"}},
-      // A comma decimal anywhere in the price column refuses the whole block; commas that are neither
-      // thousands nor a decimal make no number, and that row fails as text does, named by its code.
-      {"Código\tPrecio\nPRE-001\t12,5\nPRE-002\t3,512.80\nPRE-003\t$1,650.00\n",
-       {comaDecimal.arg("12,5", "código PRE-001")}, {"16.8", "14.9", "92.5"}},
-      {"Código\tPrecio\nPRE-001\t1,23.4\nPRE-002\t12,50.5\nPRE-003\tabc\n",
-       {noEsNumero.arg("1,23.4", "PRE-001"), noEsNumero.arg("12,50.5", "PRE-002"), noEsNumero.arg("abc", "PRE-003")},
-       {"16.8", "14.9", "92.5"}},
+      // One convention for the whole block: comma decimals where a cell reads only so, whatever the
+      // desktop ("1.234.567" groups thousands with points, so "18.500" is eighteen thousand five hundred).
+      {"Código\tPrecio\nPRE-001\t12,5\nPRE-002\t1.234,56\nPRE-003\t$ 0,5\n", {}, {"12.5", "1234.56", "0.5"}},
+      {"Código\tPrecio\nPRE-001\t18.500\nPRE-002\t1.234.567\nPRE-003\t3.480\n", {}, {"18500", "1234567", "3480"}},
       {"codigo\tprecio\nPRE-001\t1,234,567.5\nPRE-002\t(1,000)\n", {}, {"1234567.5", "-1000", "92.5"}},
+      // Cells of both conventions, a cell that is no number in any, a row wider than the header: the
+      // whole block is refused before any row, the cells or the row named.
+      {"Código\tPrecio\nPRE-001\t12,5\nPRE-002\t3,512.80\nPRE-003\t$1,650.00\n",
+       {dosManeras.arg("12,5", "2", "PRE-001", "3,512.80", "3", "PRE-002")}, {"16.8", "14.9", "92.5"}},
+      {"Código\tPrecio\nPRE-001\t20\nPRE-002\t12,50.5\nPRE-003\tabc\n", {noEsNumero.arg("12,50.5", "3", "PRE-002")},
+       {"16.8", "14.9", "92.5"}},
+      {"Código\tPrecio\nPRE-001\t20\nPRE-002\t21\t22\nPRE-003\t23\n", {sobran.arg("3", "PRE-002")},
+       {"16.8", "14.9", "92.5"}},
       // Rounded to the bid's decimals as a typed price is, and the amounts follow.
       {"Código\tPrecio\nPRE-001\t99.999\nPRE-002\t14.904\nPRE-003\t0.005\n", {}, {"100", "14.9", "0.01"}},
   };
@@ -331,8 +339,7 @@ TEST_F(FrmPreTest, PastedBlocksAreCheckedAsTypedPricesAre) {
     espera();
     EXPECT_EQ(cajasCaso.texts(), c.mensajes);
     if (!cajasCaso.shown().empty())
-      EXPECT_EQ(cajasCaso.shown().front().icon(),
-                c.mensajes.front().startsWith(u"pegaclipdetalle") ? ui::vbOKOnly : ui::vbInformation);
+      EXPECT_EQ(cajasCaso.shown().front().icon(), ui::vbInformation);
     EXPECT_EQ(QStringList({precios("PRE-001").value(0), precios("PRE-002").value(0), precios("PRE-003").value(0)}),
               c.precios);
     // Every amount is its quantity times the stored price, rounded to two decimals.
@@ -344,57 +351,75 @@ TEST_F(FrmPreTest, PastedBlocksAreCheckedAsTypedPricesAre) {
   EXPECT_EQ(grid->cellText(grid->currentIndex().row(), C::cImporte), "$42,000.00");
 }
 
-// A block copied from a sheet whose numbers have comma decimals, pasted with Ctrl+V: refused whole
-// before any row is applied, so no price is read a thousand times too large ("16,800" for 16.8), and
-// the file keeps every price and amount. "16,800" among "." decimals is sixteen thousand eight hundred.
-TEST_F(FrmPreTest, ACommaDecimalBlockFromASpreadsheetIsRefusedWholeByCtrlV) {
+// Blocks pasted with Ctrl+V are read in one convention: a block whose cells mix them is refused whole
+// before any row is applied, however long (a few thousand rows, the comma decimal in the very last), and
+// the file keeps every price and amount. "16,800" in a block of comma decimals is 16.8, among "."
+// decimals sixteen thousand eight hundred.
+TEST_F(FrmPreTest, ABlockFromASpreadsheetIsReadInOneConventionOrRefusedWholeByCtrlV) {
   MDIToolbar* principal = MDIToolbar::instancia();
   principal->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
-  const QString coma = QStringLiteral("No se pegó ningún renglón: el valor \"%1\" de la columna %2 (código %3) lleva coma "
-                                      "decimal. En los números el punto decimal es \".\" y la coma separa los miles "
-                                      "(1,234.50).");
-  // Every code of the budget, a few thousand rows in all, prices with "." decimals; one comma decimal
-  // in the very last row.
   QString largo = QStringLiteral("Código\tDescripción\tPrecio\n");
   const QStringList codigos = consulta("SELECT DISTINCT Codigo FROM Presupuesto ORDER BY Codigo");
   ASSERT_GT(codigos.size(), 50);
+  int filas = 1;
   for (int vuelta = 0; vuelta < 40; ++vuelta)
-    for (const QString& codigo : codigos)
+    for (const QString& codigo : codigos) {
       largo += codigo + QStringLiteral("\tconcepto\t1,234.5\n");
+      ++filas;
+    }
   largo += codigos.front() + QStringLiteral("\tconcepto\t7,25");
-  struct Caso {
-    QString bloque;
-    QString mensaje;
-  } casos[] = {
-      {"Código\tPrecio\nPRE-001\t16,800\nPRE-002\t14,90\nPRE-003\t0,500\n", coma.arg("14,90", "Precio", "PRE-002")},
-      {"Código\tPrecio\nPRE-003\t0,500\n", coma.arg("0,500", "Precio", "PRE-003")},
-      {"Código\tPrecio\nPRE-001\t1.234,5\nPRE-002\t$1,000.00\n", coma.arg("1.234,5", "Precio", "PRE-001")},
-      {largo, coma.arg("7,25", "Precio", codigos.front())},
-  };
   const QString todo = QStringLiteral("SELECT Codigo & ' ' & Precio & ' ' & Importe FROM Presupuesto ORDER BY Partida, Renglon");
   const QStringList antes = consulta(todo);
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.bloque.left(80).toStdString());
-    testui::ScriptedMsgBoxes cajasCaso;
-    cajasCaso.answer(ui::vbOK);
-    QGuiApplication::clipboard()->setText(c.bloque);
+  testui::ScriptedMsgBoxes cajasCaso;
+  cajasCaso.answer(ui::vbOK);
+  QGuiApplication::clipboard()->setText(largo);
+  grid->setFocus();
+  QTest::keySequence(grid, QKeySequence(QStringLiteral("Ctrl+V")));
+  espera();
+  EXPECT_EQ(cajasCaso.texts(),
+            QStringList({QStringLiteral("No se pegó ningún renglón: sus números están escritos de dos maneras: el valor "
+                                        "\"7,25\" de la columna Precio en la fila %1 (código %2) lleva coma decimal y el "
+                                        "valor \"1,234.5\" de la columna Precio en la fila 2 (código %3) lleva punto "
+                                        "decimal. Copie el bloque con una sola forma de números.")
+                             .arg(filas + 1)
+                             .arg(codigos.front(), codigos.front())}));
+  EXPECT_EQ(consulta(todo), antes);
+
+  const std::pair<const char*, QStringList> casos[] = {
+      {"Código\tPrecio\nPRE-001\t16,800\nPRE-002\t14,90\nPRE-003\t0,500\n", {"16.8", "14.9", "0.5"}},
+      {"Código\tPrecio\nPRE-001\t16,800\nPRE-002\t14.90\nPRE-003\t92\n", {"16800", "14.9", "92"}},
+  };
+  for (const auto& [bloque, puestos] : casos) {
+    SCOPED_TRACE(bloque);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(bloque));
     grid->setFocus();
     QTest::keySequence(grid, QKeySequence(QStringLiteral("Ctrl+V")));
     espera();
-    EXPECT_EQ(cajasCaso.texts(), QStringList({c.mensaje}));
-    EXPECT_EQ(consulta(todo), antes);
+    EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join("|").toStdString();
+    EXPECT_EQ(QStringList({distintos("Precio", "PRE-001").join(u' '), distintos("Precio", "PRE-002").join(u' '),
+                           distintos("Precio", "PRE-003").join(u' ')}),
+              puestos);
   }
   ve(grid, "A01001", 1, C::cPrecio);
-  EXPECT_EQ(grid->cellText(grid->currentIndex().row(), C::cImporte), "$7,056.00");
+  EXPECT_EQ(grid->cellText(grid->currentIndex().row(), C::cImporte), "$7,056,000.00");
+}
 
-  QGuiApplication::clipboard()->setText("Código\tPrecio\nPRE-001\t16,800\nPRE-002\t14.90\nPRE-003\t92\n");
+// A block whose price column stands past the 65 535th column is read from that column: column
+// positions are not cut to 16 bits (the price was read from the second column, "5").
+TEST_F(FrmPreTest, APriceColumnFarToTheRightOfAWideBlockIsItsOwn) {
+  QString encabezado = QStringLiteral("Código");
+  QString renglon = QStringLiteral("PRE-001");
+  for (int c = 2; c < 65538; ++c) {
+    encabezado += QStringLiteral("\tx");
+    renglon += c == 2 ? QStringLiteral("\t5") : QStringLiteral("\t");
+  }
+  QGuiApplication::clipboard()->setText(encabezado + QStringLiteral("\tPrecio\n") + renglon + QStringLiteral("\t20\n"));
   grid->setFocus();
   QTest::keySequence(grid, QKeySequence(QStringLiteral("Ctrl+V")));
   espera();
   EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join("|").toStdString();
-  EXPECT_EQ(distintos("Precio", "PRE-001"), QStringList({"16800"}));
-  EXPECT_EQ(grid->cellText(grid->currentIndex().row(), C::cImporte), "$7,056,000.00");
+  EXPECT_EQ(distintos("Precio", "PRE-001"), QStringList({"20"}));
 }
 
 // A bid whose file or folder cannot be written: a typed price is refused with the database's message,

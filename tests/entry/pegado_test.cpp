@@ -27,13 +27,12 @@ protected:
   FrmPrograma* forma = nullptr;
 };
 
-TEST_F(PegadoProgramaTest, ABlockWithoutItsRowKeyOrWithCommaDecimalsChangesNothing) {
+// A block without its row key, or with a volume that is no number, changes nothing; a block's volumes
+// are read in the convention its cells decide, comma decimals too.
+TEST_F(PegadoProgramaTest, ABlockIsRefusedWholeOrReadInTheConventionOfItsCells) {
   const QString falta = QStringLiteral("No se puede pegar un bloque de datos que no contenga un encabezado de columna %1");
-  const QString volumenMalo = QStringLiteral("pegaclipdetalle: 13 ") + vb::Error(13).description() +
-                              QStringLiteral(": el volumen del periodo 1 (12,50.5) de la partida A01002 renglón 5 no es válido");
-  const QString coma = QStringLiteral("No se pegó ningún renglón: el valor \"%1\" de la columna %2 (partida %3) lleva coma "
-                                      "decimal. En los números el punto decimal es \".\" y la coma separa los miles "
-                                      "(1,234.50).");
+  const QString noEsNumero = QStringLiteral("No se pegó ningún renglón: el valor \"%1\" de la columna %2 en la fila %3 "
+                                            "(partida %4) no es un número.");
   struct Caso {
     const char* bloque;
     QStringList mensajes;
@@ -42,13 +41,13 @@ TEST_F(PegadoProgramaTest, ABlockWithoutItsRowKeyOrWithCommaDecimalsChangesNothi
       {"Renglón\tPeriodo 1\n5\t1000\n", {falta.arg("partida")}, {"1:1432.5", "2:1432.5"}},
       {"Partida\tPeriodo 1\nA01002\t1000\n", {falta.arg("renglón")}, {"1:1432.5", "2:1432.5"}},
       {"Código\tPeriodo 1\nCIM-005\t1000\n", {falta.arg("partida")}, {"1:1432.5", "2:1432.5"}},
-      {"Partida\tRenglón\tPeriodo 1\nA01002\t5\t12,50.5\n", {volumenMalo}, {"1:1432.5", "2:1432.5"}},
-      // A comma decimal in any period column refuses the whole block, rows before it included.
-      {"Partida\tRenglón\tPeriodo 1\nA01002\t5\t12,5\n", {coma.arg("12,5", "Periodo 1", "A01002 renglón 5")},
-       {"1:1432.5", "2:1432.5"}},
-      {"Partida\tRenglón\tPeriodo 1\tPeriodo 2\nA01002\t5\t1,000\t400\nA01002\t6\t0\t0,500\n",
-       {coma.arg("0,500", "Periodo 2", "A01002 renglón 6")}, {"1:1432.5", "2:1432.5"}},
-      {"Partida\tRenglón\tPeriodo 1\nA01002\t5\t1,000.00\n", {}, {"1:1000", "2:1432.5"}},
+      {"Partida\tRenglón\tPeriodo 1\nA01002\t6\t50\nA01002\t5\t12,50.5\n",
+       {noEsNumero.arg("12,50.5", "Periodo 1", "3", "A01002 renglón 5")}, {"1:1432.5", "2:1432.5"}},
+      // Comma decimals: "1,000" is one, since "0,500" reads only so.
+      {"Partida\tRenglón\tPeriodo 1\tPeriodo 2\nA01002\t5\t1,000\t400\nA01002\t6\t0\t0,500\n", {},
+       {"1:1", "2:400"}},
+      {"Partida\tRenglón\tPeriodo 1\nA01002\t5\t12,5\n", {}, {"1:12.5", "2:400"}},
+      {"Partida\tRenglón\tPeriodo 1\nA01002\t5\t1,000.00\n", {}, {"1:1000", "2:400"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.bloque);
@@ -60,10 +59,11 @@ TEST_F(PegadoProgramaTest, ABlockWithoutItsRowKeyOrWithCommaDecimalsChangesNothi
     ASSERT_TRUE(clic(QStringLiteral("mnuPeg")));
     espera();
     EXPECT_EQ(cajasCaso.texts(), c.mensajes);
-    if (!c.mensajes.isEmpty() && c.mensajes.front().startsWith(u"No se puede"))
+    if (!c.mensajes.isEmpty())
       EXPECT_EQ(cajasCaso.shown().front().icon(), ui::vbInformation);
     EXPECT_EQ(volumenes("A01002", 5), c.volumenes);
   }
+  EXPECT_EQ(volumenes("A01002", 6), QStringList({"2:0.5"}));
 }
 
 }  // namespace

@@ -233,14 +233,14 @@ TEST_F(PegaProgramaTest, SpreadsheetBlockWithABadRowAndNoToTheQuestion) {
   pega("Partida\tRenglón\tCódigo\tComienzo\tFin\tPeriodo 1\tPeriodo 2\tPeriodo 3\tPeriodo 4\tPeriodo 5\tPeriodo 6\n"
        // Dates inside the first and last periods with a volume; an empty cell deletes its period.
        "A01001\t1\tPRE-001\t10/03/2025\t31/03/2025\t200\t220\t\t\t\t\n"
-       // A volume that is no number: the row is refused whole.
-       "A01001\t2\tPRE-002\t03/03/2025\t30/04/2025\t100\tabc\t\t\t\t\n"
+       // A negative volume: the row is refused whole.
+       "A01001\t2\tPRE-002\t03/03/2025\t30/04/2025\t100\t-5\t\t\t\t\n"
        // Above the quantity (96.4): nothing of the row is applied, and No ends the paste.
        "A01002\t1\tCIM-001\t01/04/2025\t30/04/2025\t50\t50\t\t\t\t\n"
        "A01003\t1\tEST-001\t01/05/2025\t31/05/2025\t\t\t7.85\t\t\t\n");
   ASSERT_EQ(cajas.shown().size(), 2u);
   EXPECT_TRUE(cajas.texts()[0].startsWith("pegaclipdetalle: 13 " + vb::Error(13).description()));
-  EXPECT_TRUE(cajas.texts()[0].contains("abc"));
+  EXPECT_TRUE(cajas.texts()[0].contains("el volumen del periodo 2 (-5)"));
   EXPECT_EQ(cajas.texts()[1], pregunta);
   EXPECT_EQ(cajas.shown()[1].buttons, ui::vbYesNo | ui::vbInformation);
   EXPECT_EQ(cajas.shown()[1].title, "Quarvel");

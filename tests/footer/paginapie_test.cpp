@@ -106,7 +106,7 @@ TEST_F(Pagina, EachCellIsCheckedBeforeItsRowIsWritten) {
   const QString referencia =
       " es un número incorrecto. El renglón debe ser menor al que está en uso, o tener el valor de 99.";
   const QString numero = QStringLiteral(" debe ser un número, con punto decimal \".\" (por ejemplo 1,234.50)");
-  const QString sinReferencia = "El renglón de referencia" + numero;
+  const QString sinReferencia = "El renglón de referencia debe ser un número entero, sin decimales (por ejemplo 4)";
   const QString sinFactor = "El factor" + numero;
   struct Caso {
     int fila;
@@ -122,6 +122,8 @@ TEST_F(Pagina, EachCellIsCheckedBeforeItsRowIsWritten) {
       {2, "Renglon2", "2", "", Variant(int16_t(2))},
       {2, "Renglon2", "x", sinReferencia, Variant(int16_t(2))},   // not a number: refused
       {2, "Renglon2", "1,0", sinReferencia, Variant(int16_t(2))}, // a comma that is no thousands separator
+      {2, "Renglon2", "1.5", sinReferencia, Variant(int16_t(2))}, // a fraction names no row
+      {2, "Renglon2", "1.0", "", Variant(int16_t(1))},
       {2, "Factor", "x", sinFactor, Variant(5.0)},
       {2, "Factor", "", sinFactor, Variant(5.0)},  // cleared: refused
       {2, "Factor", "6", "", Variant(6.0)},

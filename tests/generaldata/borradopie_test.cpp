@@ -6,6 +6,10 @@
 #include "manos_grid.h"
 #include "unboundgrid.h"
 
+#include <QApplication>
+#include <QTest>
+#include <sqlite3.h>
+
 #include <vector>
 
 namespace {
@@ -216,6 +220,46 @@ TEST_F(BorradoPie, ARowOtherRowsUseIsNotDeletedAndTheMessageNamesThem) {
     EXPECT_EQ(grid().CellText(c.renglon - 1, PaginaPie::colTexto), antes[size_t(c.renglon - 1)].texto);
     EXPECT_EQ(factor(), cur("9.9999"));
   }
+}
+
+// References name rows: "2.5" typed as the subtotal's reference is refused with the cell's message,
+// and a fraction already in a file (written before the file converted them) names the row the grid
+// shows, for the evaluation and for the delete alike: row 2 stays, since the subtotal uses it.
+TEST_F(BorradoPie, AFractionalReferenceIsRefusedAndOneInTheFileNamesTheRowTheGridShows) {
+  abrePie(1, "Ejemplo.mdb");
+  const std::vector<Renglon> antes = pie();
+  ASSERT_EQ(antes[3].texto, "Subtotal");
+  ASSERT_EQ(antes[3].refs[1], 2);
+  cajasNuevas();
+  cajas.answer(ui::vbOK);
+  teclea(3, PaginaPie::colRenglon1 + 1, "2.5");
+  EXPECT_EQ(cajasNuevas(), QStringList{"El renglón de referencia debe ser un número entero, sin decimales (por ejemplo 4)"});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pie()[3].refs, antes[3].refs);
+
+  abrePie(1, "Ejemplo.mdb", [](dao::Database& obra) {
+    const QString ruta = obra.Name();
+    obra.Close();
+    sqlite3* crudo = nullptr;
+    ASSERT_EQ(sqlite3_open(ruta.toUtf8().constData(), &crudo), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(crudo,
+                           "DROP TRIGGER IF EXISTS \"jetcoerce.Pie.Renglon2.u\";"
+                           "UPDATE Pie SET Renglon2 = 2.5 WHERE Renglon = 4;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(crudo);
+  });
+  EXPECT_EQ(cajasNuevas(), QStringList{});
+  EXPECT_EQ(grid().CellText(3, PaginaPie::colRenglon1 + 1), "2");
+  EXPECT_EQ(totales(pie()), totales(antes));
+  EXPECT_EQ(pie()[3].refs, antes[3].refs);
+  cajas.answer(ui::vbOK);
+  borra(1);
+  EXPECT_EQ(cajasNuevas(), QStringList{"El renglón 2 se utiliza en el renglón 4"});
+  EXPECT_EQ(textos(pie()), textos(antes));
+  EXPECT_EQ(totales(pie()), totales(antes));
+  EXPECT_EQ(factor(), cur("9.9999"));
 }
 
 TEST_F(BorradoPie, AFooterThatFailsToEvaluateShowsNoTotalsOfAnEarlierFooter) {

@@ -415,7 +415,7 @@ TEST_F(Reglas, ARefusedFooterValueIsToldAndItsEditorStaysOpenWithTheTypedText) {
   } casos[] = {{2, "Factor", "8,5", Qt::Key_Return, "El factor debe ser un número, con punto decimal \".\" (por ejemplo 1,234.50)"},
                {2, "Factor", "abc", Qt::Key_Tab, "El factor debe ser un número, con punto decimal \".\" (por ejemplo 1,234.50)"},
                {1, "Renglon1", "x", Qt::Key_Return,
-                "El renglón de referencia debe ser un número, con punto decimal \".\" (por ejemplo 1,234.50)"}};
+                "El renglón de referencia debe ser un número entero, sin decimales (por ejemplo 4)"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.campo) + " " + c.texto);
     testui::ScriptedMsgBoxes cajasCaso;
