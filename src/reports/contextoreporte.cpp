@@ -33,9 +33,10 @@ QString plantillaReporte(int tipo) {
 }
 
 QString archivoPdf(const QString& nombre) {
-  // Beside the bid; in the user's own folder when the bid's folder cannot be written, whatever the
+  // Beside the bid, in its folder as the user named it (the system takes its links and ".." when the
+  // file is written); in the user's own folder when the bid's folder cannot be written, whatever the
   // bid's file is (on a CD both are read-only, and the bid says so of the file).
-  QString carpeta = files::resolved(QFileInfo(quarvel::rutaObra).path());
+  QString carpeta = QFileInfo(quarvel::rutaObra).path();
   if (files::writeRefusal(carpeta) != 0)
     carpeta = QDir::homePath();
   return carpeta + QLatin1Char('/') + nombre + QStringLiteral(".pdf");
