@@ -154,8 +154,7 @@ QString temporaryFor(const QString& target, Work work) {
 QString resolved(const QString& path) {
   if (path.isEmpty())
     return path;
-  const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
-  QString current = absolute;
+  QString current = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path;
   // As many links as the system itself follows before it gives up.
   for (int links = 0; links < 40; ++links) {
     // The folder as the system reaches it, with its own links and ".." resolved by the system; a
@@ -163,10 +162,10 @@ QString resolved(const QString& path) {
     const QString name = current.mid(current.lastIndexOf(u'/') + 1);
     const QString folder = realPath(folderOf(current));
     if (folder.isNull())
-      return absolute;
+      return current;
     if (name.isEmpty() || name == u'.' || name == QLatin1String("..")) {
       const QString itself = realPath(current);
-      return itself.isNull() ? absolute : itself;
+      return itself.isNull() ? current : itself;
     }
     const QString file = folder == u'/' ? u'/' + name : folder + u'/' + name;
     QByteArray text(4096, '\0');
@@ -177,7 +176,7 @@ QString resolved(const QString& path) {
     const QString to = QFile::decodeName(text);
     current = QDir::isAbsolutePath(to) ? to : folder + u'/' + to;
   }
-  return absolute;
+  return current;
 }
 
 int writeRefusal(const QString& path) {

@@ -41,9 +41,10 @@ QString temporaryFor(const QString& target, Work work);
 // followed, each ".." taken where the system takes it (in the folder a link leads to, not by dropping
 // the name before it), so that the result names the very file an open of path reads and no link.
 // For a file that does not exist yet, the name it would be made under (a link to nowhere names the
-// file it will make). Where the way is broken (a folder missing, a loop of links) path comes back
-// as it is, made absolute: opening or writing it then fails as the system fails it. Every path the
-// program reads, writes, backs up or compares as a file goes through here.
+// file it will make). Where the way is broken (a folder missing, a loop of links) the result is the
+// path where it broke, which the system refuses as well: opening or writing it fails, and a link on
+// the way is never replaced. Every path the program reads, writes, backs up or compares as a file
+// goes through here.
 QString resolved(const QString& path);
 
 // Why the user may not change what path holds (a file's content, a folder's entries): the errno of a

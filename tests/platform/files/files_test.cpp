@@ -274,7 +274,7 @@ TEST_F(Files, APathNamesTheFileTheSystemReachesByIt) {
   }
   struct Case {
     QString path;  // relative to the test's folder, or to the current folder where `from` is set
-    QString file;  // what the path resolves to, relative to the test's folder; "" for the path as given
+    QString file;  // what the path resolves to, relative to the test's folder; "" where the way is broken
     const char* from = nullptr;
   };
   const Case cases[] = {
@@ -307,7 +307,8 @@ TEST_F(Files, APathNamesTheFileTheSystemReachesByIt) {
     const QString result = files::resolved(c.path);
     EXPECT_EQ(files::resolved(given), result);  // relative or absolute, the same file
     const QFileInfo file(path(c.file));
-    EXPECT_EQ(result, c.file.isEmpty() ? given : QFileInfo(file.path()).canonicalFilePath() + '/' + file.fileName());
+    if (!c.file.isEmpty())
+      EXPECT_EQ(result, QFileInfo(file.path()).canonicalFilePath() + '/' + file.fileName());
     const QByteArray name = QFile::encodeName(c.path);
     struct stat st {};
     if (::stat(name.constData(), &st) == 0) {
@@ -324,11 +325,18 @@ TEST_F(Files, APathNamesTheFileTheSystemReachesByIt) {
       EXPECT_FALSE(QFileInfo(result).isSymLink());
       ASSERT_TRUE(QFile::remove(result));
     } else {
+      // Refused by the system, by name and as resolved; so is a write, which leaves every link as it was.
       EXPECT_LT(::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600), 0);
+      EXPECT_LT(::open(QFile::encodeName(result).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600), 0);
+      EXPECT_EQ(errorOf([&] { files::write(c.path, "x"); }), 75);
     }
   }
   ASSERT_TRUE(QDir::setCurrent(before));
   EXPECT_EQ(content("Obra.mdb"), QByteArray("otro archivo"));
+  for (const QString& l : links) {
+    const QStringList parts = l.split('>');
+    EXPECT_EQ(linkText(path(parts[0])), parts[1]);
+  }
 }
 
 // The same set-up written through: the file the system reads takes the new content, its backup goes
