@@ -1,15 +1,20 @@
 // Hostile function files against one footer evaluation: each case is a function file in the program
 // folder whose round (which every footer formula with "*" or "/" calls) does something unbounded, or
-// whose code does it as it is loaded, and one footer row evaluated as the footer page evaluates it. Each case runs in a process of its own,
-// so that its peak memory is its own. Targets: the work cases end with error 18 within ten seconds,
-// the memory cases with error 7 under 1 GB of peak memory, the date texts under 1 GB too, and the
-// long chain and the dates give their value.
+// whose code does it as it is loaded, and one footer row evaluated as the footer page evaluates it.
+// Each case is made and runs in a process of its own, so that its peak memory is its own. Targets:
+// every case ends within ten seconds, from the evaluator's creation (which reads the file) to its end
+// (which may write it); the work cases end with error 18, the memory cases with error 7 under their
+// peak (1 GB, or 300 MB for the texts waiting as arguments and the long date literal), the date texts
+// under 1 GB too, and the long chain and the dates give their value; after each case the process holds
+// no more than 64 MB beyond what it held before it (what the evaluation freed is given back).
 #include "evaluador.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,6 +28,8 @@ namespace {
 
 constexpr double kTargetMs = 10000.0;
 constexpr double kTargetPeakMb = 1024.0;
+constexpr double kTargetTightPeakMb = 300.0;
+constexpr double kTargetKeptMb = 64.0;  // held after a case beyond what was held before it
 
 struct Funcion {
   QString nombre;
@@ -32,7 +39,7 @@ struct Funcion {
 
 struct Caso {
   const char* nombre;
-  std::vector<Funcion> funciones;
+  std::function<std::vector<Funcion>()> funciones;  // made in the case's own process
   int error;         // the error it must end with; 0: it must give a value
   double peakLimit;  // MB; 0: no target on memory
 };
@@ -75,40 +82,77 @@ std::vector<Funcion> muchasFunciones(int cuantas, int parametros) {
 
 // The file has no way to write a quote in a body: texts are made with Chr and String.
 std::vector<Caso> casos() {
-  const QString celdas = QString("S") + QString(", S").repeated(2047);
-  std::vector<Funcion> doblando{{"F0", "InStr(String(16777216, 97), Chr(98) & String(8000000, 97)) + X", {"X"}}};
-  for (int k = 1; k <= 40; ++k) doblando.push_back({QString("F%1").arg(k), QString("F%1(X)+F%1(X)").arg(k - 1), {"X"}});
-  doblando.push_back({"round", "F40(X)", {"X", "N"}});
+  const auto celdas = [] { return QString("S") + QString(", S").repeated(2047); };
+  const auto doblando = [] {
+    std::vector<Funcion> f{{"F0", "InStr(String(16777216, 97), Chr(98) & String(8000000, 97)) + X", {"X"}}};
+    for (int k = 1; k <= 40; ++k) f.push_back({QString("F%1").arg(k), QString("F%1(X)+F%1(X)").arg(k - 1), {"X"}});
+    f.push_back({"round", "F40(X)", {"X", "N"}});
+    return f;
+  };
   return {
       {"Filter over 2 048 cells of one 16M-character text",
-       {{"G", "UBound(Filter(Array(" + celdas + "), Chr(98)))", {"S"}}, {"round", "G(String(16777216, 97)) + X", {"X", "N"}}},
+       [&] {
+         return std::vector<Funcion>{{"G", "UBound(Filter(Array(" + celdas() + "), Chr(98)))", {"S"}},
+                                     {"round", "G(String(16777216, 97)) + X", {"X", "N"}}};
+       },
        18, 0},
       {"the same, letter case ignored",
-       {{"G", "UBound(Filter(Array(" + celdas + "), Chr(98), True, 1))", {"S"}},
-        {"round", "G(String(16777216, 97)) + X", {"X", "N"}}},
+       [&] {
+         return std::vector<Funcion>{{"G", "UBound(Filter(Array(" + celdas() + "), Chr(98), True, 1))", {"S"}},
+                                     {"round", "G(String(16777216, 97)) + X", {"X", "N"}}};
+       },
        18, 0},
       {"a long near miss searched in a 16M text, 2^40 times", doblando, 18, 0},
       {"recursion holding a Split of 900 001 cells per call",
-       {{"R", "UBound(Array(Split(String(900000, 44), Chr(44)), R(X)))", {"X"}}, {"round", "R(X)", {"X", "N"}}},
+       [] {
+         return std::vector<Funcion>{{"R", "UBound(Array(Split(String(900000, 44), Chr(44)), R(X)))", {"X"}},
+                                     {"round", "R(X)", {"X", "N"}}};
+       },
        7, kTargetPeakMb},
       {"recursion holding a new 16M-character text per call",
-       {{"T", "Len(String(16000000, 97) & T(X))", {"X"}}, {"round", "T(X)", {"X", "N"}}},
+       [] {
+         return std::vector<Funcion>{{"T", "Len(String(16000000, 97) & T(X))", {"X"}}, {"round", "T(X)", {"X", "N"}}};
+       },
        7, kTargetPeakMb},
       {"recursion keeping 900 texts of 1 000 characters in its variables per call",
-       {{"R", conVariables(900, "a# = S & #", "R = R(X + 1, S)"), {"X", "S"}}, {"round", "R(1, String(1000, 120))", {"X", "N"}}},
+       [] {
+         return std::vector<Funcion>{{"R", conVariables(900, "a# = S & #", "R = R(X + 1, S)"), {"X", "S"}},
+                                     {"round", "R(1, String(1000, 120))", {"X", "N"}}};
+       },
        7, kTargetPeakMb},
       {"recursion with 100 000 variables per call",
-       {{"R", conVariables(100000, QString(), "R = R(X + 1)"), {"X"}}, {"round", "R(X)", {"X", "N"}}},
+       [] {
+         return std::vector<Funcion>{{"R", conVariables(100000, QString(), "R = R(X + 1)"), {"X"}},
+                                     {"round", "R(X)", {"X", "N"}}};
+       },
        7, kTargetPeakMb},
-      {"a function of 5 000 000 operators", {{"round", "X*0" + QString("+1").repeated(5000000), {"X", "N"}}}, 7, kTargetPeakMb},
-      {"ten functions whose loading each works 86 million steps", cargasPesadas(10), 18, 0},
+      {"recursion with 800 texts of 1 000 characters waiting as the arguments of Array per call",
+       [] {
+         return std::vector<Funcion>{{"R", "UBound(Array(" + QString("String(1000, 97), ").repeated(800) + "R(X)))", {"X"}},
+                                     {"round", "R(X)", {"X", "N"}}};
+       },
+       7, kTargetTightPeakMb},
+      {"a function of 5 000 000 operators",
+       [] { return std::vector<Funcion>{{"round", "X*0" + QString("+1").repeated(5000000), {"X", "N"}}}; },
+       7, kTargetPeakMb},
+      {"a date literal of 16M characters in a function",
+       [] {
+         return std::vector<Funcion>{{"round", "X*0 + #" + QString("1/").repeated(8000000) + "1#", {"X", "N"}}};
+       },
+       1002, kTargetTightPeakMb},
+      {"ten functions whose loading each works 86 million steps", [] { return cargasPesadas(10); }, 18, 0},
       {"a 16M-character text of date separators read as a date, twice",
-       {{"round", "X*0 + IsDate(String(16000000, 47)) + IsDate(Replace(String(8000000, 49), Chr(49), 1 & Chr(47))) + 9", {"X", "N"}}},
+       [] {
+         return std::vector<Funcion>{
+             {"round",
+              "X*0 + IsDate(String(16000000, 47)) + IsDate(Replace(String(8000000, 49), Chr(49), 1 & Chr(47))) + 9",
+              {"X", "N"}}};
+       },
        0, kTargetPeakMb},
-      {"a function file of 800 000 functions (15 MB)", muchasFunciones(800000, 0), 7, kTargetPeakMb},
-      {"fifty functions of 32 000 parameters", muchasFunciones(50, 32000), 7, kTargetPeakMb},
+      {"a function file of 800 000 functions (15 MB)", [] { return muchasFunciones(800000, 0); }, 7, kTargetPeakMb},
+      {"fifty functions of 32 000 parameters", [] { return muchasFunciones(50, 32000); }, 7, kTargetPeakMb},
       {"a chain of 100 000 operators",
-       {{"round", "X*0" + QString("+1").repeated(100000), {"X", "N"}}},
+       [] { return std::vector<Funcion>{{"round", "X*0" + QString("+1").repeated(100000), {"X", "N"}}}; },
        0, 0},
   };
 }
@@ -125,8 +169,17 @@ QByteArray archivo(const std::vector<Funcion>& funciones) {
 struct Resultado {
   int error = -1;  // -1: the case could not run
   double ms = 0;
+  double antesMb = 0, despuesMb = 0;  // held by the process before the evaluation and after it
   char valor[64] = {};
 };
+
+// What the process holds in memory now, in MB.
+double residenteMb() {
+  QFile f("/proc/self/statm");
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> campos = f.readAll().split(' ');
+  return campos.size() > 1 ? double(campos[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+}
 
 // In the child: one footer row, as the footer page evaluates it, from the evaluator's creation (which
 // reads the file) to its end (which writes it back).
@@ -135,8 +188,9 @@ Resultado corre(const Caso& c) {
   QTemporaryDir carpeta;
   QFile f(QDir(carpeta.path()).filePath(footer::Evaluador::ArchivoFunciones));
   if (!carpeta.isValid() || !f.open(QIODevice::WriteOnly)) return r;
-  f.write(archivo(c.funciones));
+  f.write(archivo(c.funciones()));
   f.close();
+  r.antesMb = residenteMb();
   QElapsedTimer reloj;
   reloj.start();
   try {
@@ -151,6 +205,7 @@ Resultado corre(const Caso& c) {
     r.error = e.number();
   }
   r.ms = double(reloj.nsecsElapsed()) / 1e6;
+  r.despuesMb = residenteMb();
   return r;
 }
 
@@ -176,15 +231,23 @@ int main() {
     rusage uso{};
     wait4(hijo, &estado, 0, &uso);
     const double peakMb = double(uso.ru_maxrss) / 1024.0;  // kilobytes on Linux
-    const bool ok = leido && r.error == c.error && (c.error == 0 || r.ms < kTargetMs) &&
-                    (c.peakLimit == 0 || peakMb < c.peakLimit);
+    const bool ok = leido && r.error == c.error && r.ms < kTargetMs && (c.peakLimit == 0 || peakMb < c.peakLimit) &&
+                    r.despuesMb - r.antesMb < kTargetKeptMb;
     met = met && ok;
-    if (!leido) std::printf("%s: the case did not finish\n", c.nombre);
-    else if (r.error == 0) std::printf("%s: value %s after %.0f ms, peak %.0f MB (%s)\n", c.nombre, r.valor, r.ms, peakMb, ok ? "met" : "MISSED");
-    else std::printf("%s: error %d after %.0f ms, peak %.0f MB (%s)\n", c.nombre, r.error, r.ms, peakMb, ok ? "met" : "MISSED");
+    if (!leido) {
+      std::printf("%s: the case did not finish\n", c.nombre);
+    } else {
+      std::printf("%s: ", c.nombre);
+      if (r.error == 0) std::printf("value %s", r.valor);
+      else std::printf("error %d", r.error);
+      std::printf(" after %.0f ms, peak %.0f MB, held %.0f MB before and %.0f MB after (%s)\n", r.ms, peakMb, r.antesMb,
+                  r.despuesMb, ok ? "met" : "MISSED");
+    }
     std::fflush(stdout);
   }
-  std::printf("target: errors 18 within %.0f ms, errors 7 and the date texts under %.0f MB of peak memory, the values given: %s\n",
-              kTargetMs, kTargetPeakMb, met ? "met" : "MISSED");
+  std::printf("target: every case within %.0f ms with its error or value, errors 7 and the date texts under %.0f MB of peak "
+              "memory (%.0f MB for the texts waiting as arguments and the date literal), at most %.0f MB more held "
+              "after a case than before it: %s\n",
+              kTargetMs, kTargetPeakMb, kTargetTightPeakMb, kTargetKeptMb, met ? "met" : "MISSED");
   return 0;
 }

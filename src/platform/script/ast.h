@@ -52,7 +52,7 @@ struct Expr {
   UnOp un = UnOp::Neg;
   int depth = 1;                 // height of the tree below, bounded by the parser
   bool paren = false;            // written in its own brackets: as an argument it goes by value
-  vb::Variant literal;           // Literal
+  Value literal;                 // Literal: its text counts with the code
   NameRef name;                  // Name (bare), Call (name with a bracketed argument list); Index: the
                                  // called name, for messages
   std::vector<ExprPtr> args;     // Call: arguments; Binary: the operands; Index: the index

@@ -1,9 +1,12 @@
 #include "bounds.h"
 
 #include "errors.h"
-#include "value.h"
 
 #include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace script {
 
@@ -11,14 +14,11 @@ namespace {
 
 // The clock is read once per this many steps.
 constexpr uint64_t kStepsBetweenClockReads = 1 << 16;
-// The heap's share of a text: its header and the allocator's own.
-constexpr uint64_t kTextOverhead = 32;
-// Our own record of a text counted once: its place in the list and in the set.
-constexpr uint64_t kRecordOverhead = 64;
+// Freed memory worth handing back to the system at once: below it the allocator keeps it for what
+// comes next.
+constexpr uint64_t kFreedWorthReturning = uint64_t(32) << 20;
 
 thread_local const std::shared_ptr<Memory>* tCurrent = nullptr;
-
-uint64_t textBytes(const QString& s) { return 2 * uint64_t(s.capacity()) + kTextOverhead; }
 
 }  // namespace
 
@@ -44,66 +44,36 @@ void Work::check() {
 // ---- memory ----
 
 void Memory::take(uint64_t bytes) {
-  if (held_ + bytes > limit_) {
-    sweep();
-    if (held_ + bytes > limit_) raise(errOutOfMemory);
-  }
+  if (held_ + bytes > limit_) raise(errOutOfMemory);
   held_ += bytes;
+  peak_ = std::max(peak_, held_);
 }
 
-uint64_t Memory::cell(const Value& v) {
-  if (v.isArray() || !v.variant().isString()) return 0;
-  const QString& s = v.variant().rawString();
-  if (s.size() >= kLongText) {
-    holdText(s);
-    return 0;
-  }
-  return s.capacity() == 0 ? 0 : textBytes(s);
-}
-
-void Memory::holdText(const QString& s) {
-  if (s.capacity() == 0 || known_.count(s.constData())) return;
-  // A look at two of the texts counted for each new one: those no value holds go back soon, not only
-  // once the bound is reached.
-  for (int k = 0; k < 2 && !texts_.empty(); ++k) {
-    const size_t i = next_ % texts_.size();
-    if (!dropIfUnheld(i)) next_ = i + 1;
-  }
-  take(textBytes(s) + kRecordOverhead);
-  known_.insert(s.constData());
-  texts_.push_back(s);
-}
-
-void Memory::hold(const Value& v) {
-  if (!v.isArray() && v.variant().isString() && v.variant().rawString().size() >= kLongText)
-    holdText(v.variant().rawString());
-}
-
-void Memory::keep(const Value& v) {
-  if (!v.isArray() && v.variant().isString()) holdText(v.variant().rawString());
-}
-
-bool Memory::dropIfUnheld(size_t i) {
-  if (!texts_[i].isDetached()) return false;
-  give(textBytes(texts_[i]) + kRecordOverhead);
-  known_.erase(texts_[i].constData());
-  std::swap(texts_[i], texts_.back());
-  texts_.pop_back();
-  return true;
-}
-
-void Memory::sweep() {
-  for (size_t i = 0; i < texts_.size();)
-    if (!dropIfUnheld(i)) ++i;
-}
-
-void Memory::clearTexts() {
-  for (const QString& s : texts_) give(textBytes(s) + kRecordOverhead);
-  texts_.clear();
-  known_.clear();
+void Memory::returnFreed() {
+  if (peak_ - std::min(peak_, held_) < kFreedWorthReturning) return;
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+  peak_ = held_;
 }
 
 const std::shared_ptr<Memory>* Memory::current() { return tCurrent; }
+
+Charge::Charge(std::shared_ptr<Memory> m, uint64_t bytes) {
+  if (!m) return;
+  m->take(bytes);
+  m_ = std::move(m);
+  bytes_ = bytes;
+}
+
+Charge& Charge::operator=(Charge&& o) noexcept {
+  if (this != &o) {
+    release();
+    m_ = std::move(o.m_);
+    bytes_ = std::exchange(o.bytes_, 0);
+  }
+  return *this;
+}
 
 Held& Held::operator=(Held&& o) noexcept {
   if (this != &o) {

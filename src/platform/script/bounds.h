@@ -4,17 +4,14 @@
 // together (error 7 past it). Both leave the engine usable: the call that passed the bound ends, and
 // what it held is given back as its values go.
 #include <QElapsedTimer>
-#include <QString>
+#include <algorithm>
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <utility>
-#include <vector>
 
 namespace script {
 
-class Value;
 
 // The bound on the work of one call into the engine (addCode, run, executeStatement, eval), or of
 // all of them together once the host shares it: evaluation steps, and the time on the clock as a
@@ -54,14 +51,14 @@ private:
   QElapsedTimer clock_;
 };
 
-// What the engine's texts, arrays, frames and code hold. An array counts its cells and the characters
-// of the short texts in them, from its making to its end; a long text, and any text a variable or an
-// argument keeps, counts once however many values share it, until no value holds it any more. The
-// frames of the calls under way and the parsed code of the modules are counted by Held.
+// What the engine's values, frames and code hold. Every text a value made in a call into the engine
+// holds, whatever its size, and every array, count from their making until the last value that holds
+// them goes (Charge), wherever they wait meanwhile: in a variable, in a frame, as an argument being
+// built, as an operand. The frames of the calls under way and the parsed code of the modules are
+// counted by Held.
 class Memory {
 public:
   static constexpr uint64_t kDefaultLimit = uint64_t(256) << 20;  // bytes
-  static constexpr qsizetype kLongText = 1024;                    // characters
 
   explicit Memory(uint64_t limit = kDefaultLimit) : limit_(limit) {}
   Memory(const Memory&) = delete;
@@ -73,20 +70,11 @@ public:
   // Counts bytes about to be held; error 7, with nothing counted, when they would pass the bound.
   void take(uint64_t bytes);
   void give(uint64_t bytes) { held_ -= std::min(bytes, held_); }
-  // Counts a new value that is a long text (error 7 as take).
-  void hold(const Value& v);
-  // Counts a text that a variable or an argument keeps, however short (error 7 as take): the
-  // variables of a thousand nested calls hold as much as any array.
-  void keep(const Value& v);
-  // What one cell of an array counts beyond the cell itself: the characters of a short text. A long
-  // text in it is counted as hold counts it.
-  uint64_t cell(const Value& v);
-  // Forgets the long texts that no value holds any more.
-  void sweep();
-  // Forgets every long text: the engine is gone, its arrays may live on in the host.
-  void clearTexts();
+  // Once much of what was held has been given back, hands the freed memory back to the system: the
+  // allocator would keep it for the process otherwise.
+  void returnFreed();
 
-  // The memory of the engine whose call runs on this thread, which arrays made there are counted
+  // The memory of the engine whose call runs on this thread, which values made there are counted
   // to; nullptr outside any call.
   static const std::shared_ptr<Memory>* current();
   // Makes a memory the current one while it lives (the outermost call into an engine).
@@ -102,17 +90,31 @@ public:
   };
 
 private:
-  void holdText(const QString& s);
-  // Gives back the i-th text counted when no value holds it any more.
-  bool dropIfUnheld(size_t i);
-
   uint64_t limit_;
   uint64_t held_ = 0;
-  // The long texts counted, each kept here by one more reference: once that is the only one, no
-  // value holds the text and a sweep gives it back.
-  std::vector<QString> texts_;
-  std::unordered_set<const void*> known_;  // the characters of each of them
-  size_t next_ = 0;                        // where the next look goes
+  uint64_t peak_ = 0;  // the most held since the freed memory was last handed back
+};
+
+// Bytes counted to an engine's memory while a value's text or array lives: given back when the last
+// value holding it goes, also after the engine is gone. Without a memory it counts nothing.
+class Charge {
+public:
+  Charge() = default;
+  // Error 7, with nothing counted, past the bound.
+  Charge(std::shared_ptr<Memory> m, uint64_t bytes);
+  Charge(Charge&& o) noexcept : m_(std::move(o.m_)), bytes_(std::exchange(o.bytes_, 0)) {}
+  Charge& operator=(Charge&& o) noexcept;
+  Charge(const Charge&) = delete;
+  Charge& operator=(const Charge&) = delete;
+  ~Charge() { release(); }
+
+private:
+  void release() {
+    if (m_) m_->give(bytes_);
+    bytes_ = 0;
+  }
+  std::shared_ptr<Memory> m_;
+  uint64_t bytes_ = 0;
 };
 
 // Bytes counted to an engine's memory for as long as this lives (error 7 when they would pass its

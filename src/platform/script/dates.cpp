@@ -14,18 +14,24 @@ struct Part {
   QString text;
 };
 
-std::optional<QList<Part>> split(const QString& s) {
+// No number or word of a date is longer than "september".
+constexpr qsizetype kMaxPartLength = 9;
+
+// The parts of a literal; nullopt past the few a date can take, or at a part longer than any of a
+// date's, before the rest is looked at.
+std::optional<QList<Part>> split(QStringView s) {
   QList<Part> out;
   qsizetype i = 0;
   while (i < s.size()) {
+    if (out.size() >= vb::kMaxDateParts) return std::nullopt;
     const QChar c = s[i];
     qsizetype j = i + 1;
-    if (c.isDigit()) {
-      while (j < s.size() && s[j].isDigit()) ++j;
-      out.append({Part::Num, s.mid(i, j - i)});
-    } else if (c.isLetter()) {
-      while (j < s.size() && s[j].isLetter()) ++j;
-      out.append({Part::Word, s.mid(i, j - i).toLower()});
+    if (c.isDigit() || c.isLetter()) {
+      const bool digits = c.isDigit();
+      while (j < s.size() && (digits ? s[j].isDigit() : s[j].isLetter())) ++j;
+      if (j - i > kMaxPartLength) return std::nullopt;
+      const QString part = s.mid(i, j - i).toString();
+      out.append(digits ? Part{Part::Num, part} : Part{Part::Word, part.toLower()});
     } else if (c == u'/' || c == u'-' || c == u',' || c == u':' || c == u'.' || c == u' ' || c == u'\t') {
       if (c != u' ' && c != u'\t') out.append({Part::Sep, QString(c)});
     } else {
@@ -124,7 +130,7 @@ std::optional<double> timePart(const QList<Part>& t) {
 
 }  // namespace
 
-std::optional<double> parseDateLiteral(const QString& text) {
+std::optional<double> parseDateLiteral(QStringView text) {
   const std::optional<QList<Part>> parts = split(text);
   if (!parts || parts->isEmpty()) return std::nullopt;
   const QList<Part>& p = *parts;

@@ -24,6 +24,8 @@ constexpr uint64_t kCallSteps = 8;
 constexpr uint64_t kBuiltinSteps = 4;
 // What one slot of a frame holds beyond the value in it: the value's place, its address, its flag.
 constexpr uint64_t kSlotBytes = sizeof(Value) + sizeof(Value*) + sizeof(char);
+// What a name assigned without declaration holds in its frame: its entry in the frame's table.
+constexpr uint64_t kImplicitNameBytes = sizeof(QString) + sizeof(Value) + 32;
 
 uintptr_t currentFrame() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 
@@ -70,11 +72,12 @@ struct Frame {
   const char* nonlocal = nullptr;     // per slot: bound by reference to something outside the call
   Value* ret = nullptr;
   std::unique_ptr<QHash<QString, Value>> implicit;  // names assigned without declaration
+  Held implicitBytes;                                // their places
 };
 
-// Every entry from the host: sets the stack budget, the work bound and the memory that arrays are
+// Every entry from the host: sets the stack budget, the work bound and the memory that values are
 // counted to on the outermost one, and turns running out of memory into an error. Leaving the
-// outermost one gives back the long texts no value holds any more.
+// outermost one hands what its values freed back to the system.
 struct EntryGuard {
   explicit EntryGuard(Runtime& r) : r_(r), outermost_(r_.entries_++ == 0) {
     if (outermost_) {
@@ -89,7 +92,7 @@ struct EntryGuard {
     --r_.entries_;
     if (outermost_) {
       r_.work_.pause();
-      r_.memory_->sweep();
+      r_.memory_->returnFreed();
     }
   }
   Runtime& r_;
@@ -122,7 +125,7 @@ Runtime::Runtime() { addModule(QStringLiteral("Global")); }
 
 Runtime::~Runtime() {
   modules_.clear();
-  memory_->clearTexts();  // arrays the host keeps must not keep the texts alive through it
+  memory_->returnFreed();
 }
 
 ModuleData* Runtime::findModule(const QString& name) {
@@ -147,7 +150,7 @@ void Runtime::reset() {
   global().clear();
   readNames_.clear();
   codeChanged();
-  memory_->sweep();
+  memory_->returnFreed();
 }
 
 // What an assignment or a by-value argument keeps: an array that something else holds is copied,
@@ -158,11 +161,11 @@ Value Runtime::stored(const Value& v) {
   return v.copy();
 }
 
-// What a variable or a by-value argument keeps: as stored, its text counted however short.
-Value Runtime::kept(const Value& v) {
-  Value r = stored(v);
-  memory_->keep(r);
-  return r;
+void Runtime::hostWork(const std::function<void()>& work) {
+  guarded(*this, [&] {
+    work();
+    return 0;
+  });
 }
 
 void Runtime::shareWork() {
@@ -183,7 +186,7 @@ void Runtime::addCode(ModuleData& m, const QString& code) {
     // The module keeps the text and its parsed form: both count while it does. (A host's own
     // statements and expressions are not counted: only a block of code comes from a file.)
     Held parsed(memory_.get(), 2 * uint64_t(code.size()));
-    std::unique_ptr<Block> b = parseBlock(code, &parsed);
+    std::unique_ptr<Block> b = parseBlock(code, {&parsed, &work_});
     registerBlock(m, *b, code);
     m.code.merge(std::move(parsed));
     if (!b->statements.empty()) {
@@ -233,7 +236,7 @@ void Runtime::executeStatement(ModuleData& m, const QString& code) {
   guarded(*this, [&] {
     std::shared_ptr<Block> b = m.statementCache.value(code);
     if (!b) {
-      b = parseBlock(code);
+      b = parseBlock(code, {nullptr, &work_});
       if (b->optionExplicit || !b->variables.empty() || !b->procedures.empty()) {
         registerBlock(m, *b, code);
       } else {
@@ -254,7 +257,7 @@ vb::Variant Runtime::eval(ModuleData& m, const QString& expression) {
   return guarded(*this, [&] {
     std::shared_ptr<Expr> e = m.evalCache.value(expression);
     if (!e) {
-      e = parseExpression(expression);
+      e = parseExpression(expression, {nullptr, &work_});
       if (m.evalCache.size() >= kMaxCachedTexts) m.evalCache.clear();
       m.evalCache.insert(expression, e);
     }
@@ -335,7 +338,7 @@ void Runtime::checkStack() {
 Value Runtime::evalExpr(const Expr& e, Frame& f) {
   work_.charge(1);
   switch (e.kind) {
-    case Expr::Kind::Literal: return Value(e.literal);
+    case Expr::Kind::Literal: return e.literal;
     case Expr::Kind::Name: return readName(e.name, f);
     case Expr::Kind::Call: return callExpr(e, f);
     case Expr::Kind::Unary: {
@@ -343,9 +346,7 @@ Value Runtime::evalExpr(const Expr& e, Frame& f) {
       const Value a = evalExpr(*e.a, f);
       const vb::Variant& x = scalarOf(a);
       work_.chargeChars(textSize(x));  // a text is read as a number
-      Value r = unaryOp(e.un, x);
-      memory_->hold(r);
-      return r;
+      return unaryOp(e.un, x);
     }
     case Expr::Kind::Missing: raise(errInvalidCall);
     case Expr::Kind::Binary: return binaryChain(e, f);
@@ -370,7 +371,6 @@ Value Runtime::binaryChain(const Expr& e, Frame& f) {
     const vb::Variant& y = scalarOf(b);
     work_.chargeChars(textSize(x) + textSize(y));
     r = Value(binaryOp(e.ops[i], x, y));
-    memory_->hold(r);
   }
   return r;
 }
@@ -412,7 +412,9 @@ Value Runtime::index(Value& array, const QString& name, const std::vector<ExprPt
 
 Value Runtime::callBuiltin(const Builtin& b, const std::vector<ExprPtr>& args, Frame& f) {
   if (int(args.size()) < b.minArgs || int(args.size()) > b.maxArgs) raise(errWrongArgCount, QString::fromLatin1(b.name));
-  if (b.constant) return Value(*b.constant);
+  if (b.constant) return Value::literal(*b.constant);
+  // The arguments wait here while the later ones are evaluated: their places count as a frame's.
+  const Held argBytes(memory_.get(), args.size() * sizeof(Value));
   std::vector<Value> values;
   values.reserve(args.size());
   uint64_t chars = 0;  // of the texts given, which the built-in may read through
@@ -437,7 +439,6 @@ Value Runtime::callBuiltin(const Builtin& b, const std::vector<ExprPtr>& args, F
   Value r = b.fn(BuiltinArgs{values, builtinState_, work_, missing});
   if (r.isArray()) work_.charge(uint64_t(r.cells()));
   else work_.chargeChars(textSize(r.variant()));
-  memory_->hold(r);
   return r;
 }
 
@@ -476,7 +477,7 @@ Value Runtime::callProcedure(Procedure& p, const std::vector<ExprPtr>& args, Fra
         continue;
       }
     }
-    temps[i] = kept(evalExpr(a, caller));
+    temps[i] = stored(evalExpr(a, caller));
   }
   return invoke(p, refs.data(), nonlocal.data(), int(n));
 }
@@ -558,8 +559,7 @@ void Runtime::storeNonlocal(Variable& v, Value value) {
 
 void Runtime::execAssign(const Stmt& s, Frame& f) {
   const NameRef& n = s.target;
-  // An element is counted with its array.
-  Value value = s.indexed ? stored(evalExpr(*s.value, f)) : kept(evalExpr(*s.value, f));
+  Value value = stored(evalExpr(*s.value, f));
   if (s.indexed) {
     Value* arr = nullptr;
     bool outside = false;  // a variable of the module, by its own name
@@ -610,7 +610,11 @@ void Runtime::execAssign(const Stmt& s, Frame& f) {
   }
   if (f.module->explicitNames) raise(errUndefined, n.text);
   if (f.proc) {
-    if (!f.implicit) f.implicit = std::make_unique<QHash<QString, Value>>();
+    if (!f.implicit) {
+      f.implicit = std::make_unique<QHash<QString, Value>>();
+      f.implicitBytes = Held(memory_.get());
+    }
+    f.implicitBytes.add(kImplicitNameBytes);
     f.implicit->insert(n.key, std::move(value));
   } else {
     storeNonlocal(createVariable(*f.module, n.text), std::move(value));

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
   uint64_t memoryHeld() const { return memory_->held(); }
   // Counts work done: error 18 past the bound.
   void charge(uint64_t steps) { work_.charge(steps); }
+  void chargeChars(uint64_t chars) { work_.chargeChars(chars); }
+  // Runs work of the host's as a call into the engine: under its bounds.
+  void hostWork(const std::function<void()>& work);
 
   // ---- used by the evaluation ----
   Value evalExpr(const Expr& e, Frame& f);
@@ -89,7 +93,6 @@ private:
   Element element(Value& array, const QString& name, const std::vector<ExprPtr>& args, Frame& f);
   Value index(Value& array, const QString& name, const std::vector<ExprPtr>& args, Frame& f);
   Value stored(const Value& v);
-  Value kept(const Value& v);
   Value binaryChain(const Expr& e, Frame& f);
   void storeNonlocal(Variable& v, Value value);
   void touchedNonlocal(const QString& key);

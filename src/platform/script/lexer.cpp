@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace script {
 
 namespace {
@@ -37,7 +39,7 @@ bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
 class Lexer {
 public:
-  Lexer(const QString& s, Held* parsed) : s_(s), n_(s.size()), parsed_(parsed) {}
+  Lexer(const QString& s, ParseBounds bounds) : s_(s), n_(s.size()), bounds_(bounds) {}
 
   std::vector<Token> run() {
     while (i_ < n_) {
@@ -67,12 +69,20 @@ public:
 
 private:
   void add(Token t) {
-    if (parsed_) {
+    if (bounds_.parsed) {
       const uint64_t chars = uint64_t(t.text.size() + t.key.size()) +
                              (t.value.isString() ? uint64_t(t.value.rawString().size()) : 0);
-      parsed_->add(kParsedTokenBytes + 2 * chars);
+      bounds_.parsed->add(kParsedTokenBytes + 2 * chars);
     }
+    if (bounds_.work) bounds_.work->charge(1);
+    chargeScanned(i_);
     out_.push_back(std::move(t));
+  }
+
+  // The characters read up to `to` (blanks and comments too) are work.
+  void chargeScanned(qsizetype to) {
+    if (bounds_.work && to > charged_) bounds_.work->chargeChars(uint64_t(to - charged_));
+    charged_ = std::max(charged_, to);
   }
 
   void newline() {
@@ -162,8 +172,9 @@ private:
   void dateLiteral() {
     qsizetype j = i_ + 1;
     while (j < n_ && s_[j] != u'#' && !isLineEnd(s_[j])) ++j;
+    chargeScanned(j);
     if (j >= n_ || s_[j] != u'#') raise(errInvalidCharacter);
-    const std::optional<double> serial = parseDateLiteral(s_.mid(i_ + 1, j - i_ - 1));
+    const std::optional<double> serial = parseDateLiteral(QStringView(s_).mid(i_ + 1, j - i_ - 1));
     if (!serial) raise(errSyntax);
     i_ = j + 1;
     Token t;
@@ -250,14 +261,15 @@ private:
 
   const QString& s_;
   const qsizetype n_;
-  Held* parsed_;
+  ParseBounds bounds_;
   qsizetype i_ = 0;
+  qsizetype charged_ = 0;  // characters charged as work so far
   std::vector<Token> out_;
 };
 
 }  // namespace
 
-std::vector<Token> tokenize(const QString& code, Held* parsed) { return Lexer(code, parsed).run(); }
+std::vector<Token> tokenize(const QString& code, ParseBounds bounds) { return Lexer(code, bounds).run(); }
 
 QString nameKey(const QString& name) { return name.toLower(); }
 

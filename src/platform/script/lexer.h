@@ -33,15 +33,24 @@ struct Token {
 };
 
 class Held;
+class Work;
 
 // What one token costs while its block is parsed and kept: the token, and the node of the tree that
 // the parser makes of it (the parser checks that both fit). Its texts cost their characters besides.
-constexpr uint64_t kParsedTokenBytes = 384;
+constexpr uint64_t kParsedTokenBytes = 416;
+
+// What reading a text of code is bounded by, as an evaluation is: the memory its tokens and tree hold
+// (counted to `parsed`: a block that its module keeps), and the work (charged to `work`).
+struct ParseBounds {
+  Held* parsed = nullptr;
+  Work* work = nullptr;
+};
 
 // Splits a block. Line ends (CR LF, LF, CR) and ":" give Newline; "'" and Rem comments and
-// " _" continuations are dropped. The last token is End. Each token is counted to `parsed` as it is
-// made (when given), so that a block too large to keep ends with error 7 before it is split whole.
-std::vector<Token> tokenize(const QString& code, Held* parsed = nullptr);
+// " _" continuations are dropped. The last token is End. Each token is counted as it is made, a step
+// and its characters scanned, so that a block too large to keep ends with error 7, and one that takes
+// too long with error 18, before it is split whole.
+std::vector<Token> tokenize(const QString& code, ParseBounds bounds = {});
 
 // Lower-case key of a name (names compare without regard to case).
 QString nameKey(const QString& name);

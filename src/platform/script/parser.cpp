@@ -57,7 +57,7 @@ constexpr int kPowPrec = 14;
 
 class Parser {
 public:
-  Parser(const QString& code, Held* parsed) : toks_(tokenize(code, parsed)) {}
+  Parser(const QString& code, ParseBounds bounds) : toks_(tokenize(code, bounds)) {}
 
   std::unique_ptr<Block> block() {
     auto b = std::make_unique<Block>();
@@ -381,7 +381,7 @@ private:
       case Tok::Number:
       case Tok::String: {
         ExprPtr e = make(Expr::Kind::Literal);
-        e->literal = t.value;
+        e->literal = Value::literal(t.value);
         next();
         return e;
       }
@@ -442,8 +442,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Block> parseBlock(const QString& code, Held* parsed) { return Parser(code, parsed).block(); }
+std::unique_ptr<Block> parseBlock(const QString& code, ParseBounds bounds) { return Parser(code, bounds).block(); }
 
-ExprPtr parseExpression(const QString& code) { return Parser(code, nullptr).wholeExpression(); }
+ExprPtr parseExpression(const QString& code, ParseBounds bounds) { return Parser(code, bounds).wholeExpression(); }
 
 }  // namespace script

@@ -65,6 +65,13 @@ void ScriptControl::setWorkLimit(uint64_t steps, int milliseconds) { rt_->setWor
 
 void ScriptControl::shareWorkBound() { rt_->shareWork(); }
 
+void ScriptControl::withinWorkBound(const std::function<void()>& work) { rt_->hostWork(work); }
+
+void ScriptControl::chargeWork(uint64_t characters) {
+  rt_->charge(1);
+  rt_->chargeChars(characters);
+}
+
 void ScriptControl::setMemoryLimit(uint64_t bytes) { rt_->setMemoryLimit(bytes); }
 
 uint64_t ScriptControl::memoryHeld() const { return rt_->memoryHeld(); }

@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,13 @@ public:
   // the answer. The clock counts only the time spent inside the calls. Calling it again starts a new
   // count with the limit then set.
   void shareWorkBound();
+  // Work of the host's that belongs to the engine's answer (reading the code it will be given, writing
+  // back what it was given) done under the engine's work bound: the clock runs while `work` does, and
+  // what it charges with chargeWork counts with the engine's own steps. Past the bound `work` ends
+  // with error 18.
+  void withinWorkBound(const std::function<void()>& work);
+  // Inside withinWorkBound: charges characters of text read, written or gone through.
+  void chargeWork(uint64_t characters);
   // The bound on what the engine holds together, in bytes (256 MB unless told): its texts and arrays,
   // the frames of the calls under way and the code of its modules. Past it the call ends with error 7
   // "Memoria insuficiente", gives back what it made, and the engine stays usable.

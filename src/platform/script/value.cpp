@@ -1,6 +1,5 @@
 #include "value.h"
 
-#include "bounds.h"
 #include "errors.h"
 
 namespace script {
@@ -11,45 +10,43 @@ void checkTextLength(qsizetype length) {
 
 namespace {
 
+// The heap's share of a text beyond its characters: its header and the allocator's own.
+constexpr uint64_t kTextOverhead = 32;
+// What counting a text takes: its charge, shared by the copies of the value.
+constexpr uint64_t kChargeOverhead = 64;
+
 void checkCells(int64_t cells) {
   if (cells > kMaxArrayCells) raise(errOutOfMemory);
 }
 
 }  // namespace
 
-ArrayData::~ArrayData() {
-  if (memory) memory->give(bytes);
-}
-
 void ArrayData::set(size_t position, Value v) {
   const int64_t after = cells - items[position].cells() + v.cells();
   checkCells(after);
-  if (memory) {
-    const uint64_t now = memory->cell(v), before = memory->cell(items[position]);
-    if (now > before) memory->take(now - before);
-    else memory->give(before - now);
-    bytes = bytes + now - before;
-  }
   items[position] = std::move(v);
   cells = after;
 }
 
+void Value::countText() {
+  if (const std::shared_ptr<Memory>* m = Memory::current())
+    text_ = std::make_shared<const Charge>(*m, 2 * uint64_t(v_.rawString().capacity()) + kTextOverhead + kChargeOverhead);
+}
+
+Value Value::literal(vb::Variant v) {
+  Value r;
+  r.v_ = std::move(v);
+  return r;
+}
+
 Value Value::array(int lower, std::vector<Value> items) {
-  const std::shared_ptr<Memory>* m = Memory::current();
   int64_t cells = int64_t(items.size());
-  uint64_t bytes = sizeof(ArrayData) + items.capacity() * sizeof(Value);
-  for (const Value& it : items) {
-    cells += it.cells();
-    if (m) bytes += (*m)->cell(it);
-  }
+  for (const Value& it : items) cells += it.cells();
   checkCells(cells);
   Value v;
   v.arr_ = std::make_shared<ArrayData>();
-  if (m) {
-    (*m)->take(bytes);
-    v.arr_->memory = *m;
-    v.arr_->bytes = bytes;
-  }
+  if (const std::shared_ptr<Memory>* m = Memory::current())
+    v.arr_->charge = Charge(*m, sizeof(ArrayData) + items.capacity() * sizeof(Value) + kChargeOverhead);
   v.arr_->lower = lower;
   v.arr_->items = std::move(items);
   v.arr_->cells = cells;

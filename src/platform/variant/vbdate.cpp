@@ -145,10 +145,6 @@ struct Tok {
   QString text;
 };
 
-// A date and a time take a few dozen tokens at the most: a text of more is none, and is not split
-// further (a long text of separators would take many times its size).
-constexpr qsizetype kMaxDateTokens = 64;
-
 // A run of blanks is one separator, " " or, for two or more, "  ": nothing reads more of it.
 bool isBlankSep(const Tok& t) { return t.kind == Tok::Sep && t.text.startsWith(u' '); }
 
@@ -158,7 +154,7 @@ QList<Tok> tokenize(const QString& s, bool* ok) {
   qsizetype i = 0;
   const qsizetype n = s.size();
   while (i < n) {
-    if (out.size() >= kMaxDateTokens) {
+    if (out.size() >= kMaxDateParts) {
       *ok = false;
       return out;
     }

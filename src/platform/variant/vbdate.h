@@ -50,6 +50,9 @@ std::optional<DateParts> splitDate(double serial);
 // "15 Marzo 2009"), an optional time ("15/03/2009 10:30", "10:30:15 p.m."), or a time alone.
 // Two-digit years: 00-29 -> 2000s, 30-99 -> 1900s. Day and month missing-year forms ("15/03") take this year.
 std::optional<double> parseDate(const QString& text);
+// A date and a time take a few dozen parts (numbers, words, separators) at the most: a text of more is
+// none, and a reader stops there (a long text of separators would take many times its size).
+constexpr qsizetype kMaxDateParts = 64;
 // The text form of a date (CStr): "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss" with a time, "hh:mm:ss" for a time alone.
 // Error 6 outside the range.
 QString dateToString(double serial);

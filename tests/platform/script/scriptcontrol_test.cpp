@@ -3,11 +3,15 @@
 #include "scriptcontrol.h"
 #include "script_test_util.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using script::Module;
 using script::ScriptControl;
@@ -521,6 +525,117 @@ TEST(ScriptControl, WhatTheFramesOfNestedCallsKeepCountsToTheBound) {
     EXPECT_EQ(sc.memoryHeld(), before) << c.name;
     EXPECT_EQ(m.eval("Len(String(1000, 120) & 1)"), Variant(int32_t(1001))) << c.name;
   }
+}
+
+TEST(ScriptControl, EveryTextCountsWhereverItWaits) {
+  // Each recursion would reach 1 000 calls deep (error 28) with its short texts waiting in every call,
+  // far more than the bound by then: texts of 500 characters, 10 of them or more in each call.
+  const QString text = "String(500, 97)";
+  QStringList nested;
+  for (int i = 0; i < 10; ++i) nested << text + " & (";
+  struct Case {
+    const char* name;
+    QString body;
+  };
+  const Case cases[] = {
+      {"as the arguments of Array being built", "UBound(Array(" + QString(text + ", ").repeated(50) + "R(X)))"},
+      {"as the arguments of a built-in, each the operand of one on its right",
+       "Len(" + nested.join("") + "R(X)" + QString(")").repeated(10) + ")"},
+      {"as the arguments of a function being built",
+       "G(" + QString(text + ", ").repeated(50) + "R(X))"},
+  };
+  QStringList params;
+  for (int i = 0; i <= 50; ++i) params << QString("p%1").arg(i);
+  for (const Case& c : cases) {
+    ScriptControl sc;
+    sc.setMemoryLimit(uint64_t(2) << 20);
+    Module& m = sc.modules().add("M");
+    m.addCode("Function G(" + params.join(", ") + ")\r\nG = p50\r\nEnd Function");
+    m.addCode("Function R(X)\r\nDim A\r\nR = " + c.body + "\r\nEnd Function");
+    const uint64_t before = sc.memoryHeld();
+    QString description;
+    EXPECT_EQ(errorOf([&] { m.eval("R(1)"); }, &description), 7) << c.name;
+    EXPECT_EQ(description, "Memoria insuficiente") << c.name;
+    // Every text is given back once the calls are over, and the engine goes on.
+    EXPECT_EQ(sc.memoryHeld(), before) << c.name;
+    EXPECT_EQ(m.eval("Len(String(1000, 120) & 1)"), Variant(int32_t(1001))) << c.name;
+  }
+}
+
+TEST(ScriptControl, ATextOrAnArrayCountsOnceUntilNoValueHoldsIt) {
+  ScriptControl sc;
+  Module& m = sc.modules().add("M");
+  m.addCode("Private A, B, C\r\nFunction Texto(N)\r\nTexto = String(N, 97)\r\nEnd Function");
+  const uint64_t empty = sc.memoryHeld();
+  // A short text two variables share counts once, until the last of them lets it go.
+  m.executeStatement("A = String(100, 97) : B = A");
+  const uint64_t text = sc.memoryHeld() - empty;
+  EXPECT_GE(text, 200u);
+  EXPECT_LT(text, 400u);
+  m.executeStatement("A = 0");
+  EXPECT_EQ(sc.memoryHeld(), empty + text);
+  m.executeStatement("B = 0");
+  EXPECT_EQ(sc.memoryHeld(), empty);
+  // An array counts its cells and the texts in them, and gives them back with the last of them.
+  m.executeStatement("C = Split(String(999, 44) & String(100, 97), Chr(44)) : A = C(999)");
+  EXPECT_GE(sc.memoryHeld() - empty, 1000u * sizeof(Value));
+  m.executeStatement("C = 0");
+  EXPECT_EQ(sc.memoryHeld(), empty + text);
+  m.executeStatement("A = 0");
+  EXPECT_EQ(sc.memoryHeld(), empty);
+  // A text the host was given counts while the host holds it.
+  {
+    std::vector<Value> args{Value(Variant(int32_t(100000)))};
+    const Value given = m.run("Texto", args);
+    EXPECT_GE(sc.memoryHeld() - empty, 200000u);
+  }
+  EXPECT_EQ(sc.memoryHeld(), empty);
+}
+
+TEST(ScriptControl, ReadingCodeCountsToTheWorkBound) {
+  QStringList names;
+  for (int i = 0; i < 200000; ++i) names << QString("a%1").arg(i);
+  struct Case {
+    const char* name;
+    QString code;
+  };
+  const Case cases[] = {
+      {"a declaration of 200 000 names", "Private " + names.join(", ")},
+      {"a date literal of 4M characters", "Function F()\r\nF = #" + QString("1/").repeated(2000000) + "1#\r\nEnd Function"},
+      {"a comment of 4M characters before a declaration", "'" + QString(4000000, u'x') + "\r\nPrivate X"},
+  };
+  for (const Case& c : cases) {
+    ScriptControl sc;
+    sc.setWorkLimit(100000, 10000);
+    Module& m = sc.modules().add("M");
+    EXPECT_EQ(errorOf([&] { m.addCode(c.code); }), 18) << c.name;
+    EXPECT_TRUE(m.codeBlocks().isEmpty()) << c.name;
+    // The host's statements are read under the bound too.
+    EXPECT_EQ(errorOf([&] { m.executeStatement(c.code); }), 18) << c.name;
+  }
+}
+
+// A date literal is a few dozen parts at most: a longer text between "#" is refused as no date
+// without taking many times its size, also where the process may take little more than it holds.
+TEST(ScriptControl, ALongDateLiteralIsNoDateAndTakesNoMoreThanItsText) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space the child is held to is the sanitizer's own";
+#endif
+  const auto literales = [] {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 2;
+    const rlim_t usado = rlim_t(statm.readAll().split(' ').value(0).toLongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+    const rlimit tope{usado + (rlim_t(400) << 20), usado + (rlim_t(400) << 20)};
+    setrlimit(RLIMIT_AS, &tope);
+    for (const QString& texto : {QString("1/").repeated(8000000) + "1", QString("1/1/2025 ").repeated(1000000),
+                                 QString(16000000, u'9'), QString("Mar ").repeated(4000000)}) {
+      ScriptControl sc;
+      Module& m = sc.modules().add("M");
+      if (errorOf([&] { m.addCode("Function F()\r\nF = #" + texto + "#\r\nEnd Function"); }) != 1002) return 1;
+    }
+    return 0;
+  };
+  EXPECT_EXIT(_exit(literales()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ScriptControl, CodeCountsWhatItHoldsParsedWhileItsModuleKeepsIt) {
