@@ -23,9 +23,14 @@ QString factorTexto(double f) { return vb::numberText(f); }
 
 void PaginaPie::AsignaIndirectosAevaluador() {
   sinReferencias_.clear();
-  evaluador_.reset();
   try {
-    evaluador_ = Evaluador::crear(quarvel::rutaPrograma);
+    // The new evaluator reads the function file before the one it replaces goes (and may write it).
+    try {
+      evaluador_ = Evaluador::crear(quarvel::rutaPrograma);
+    } catch (...) {
+      evaluador_.reset();
+      throw;
+    }
     evaluador_->Variables()->Add(QStringLiteral("V99"), vb::Variant(int16_t(100)));
     evaluador_->Variables()->Add(QStringLiteral("VA"), vb::Variant("0.0000001"));
     auto rs = quarvel::dbObra->OpenRecordset(QStringLiteral("SELECT * FROM Pie ORDER BY Renglon"),

@@ -11,6 +11,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+
 namespace footer {
 
 const QString Evaluador::ArchivoFunciones = QStringLiteral("ANALIZEM.FUN");
@@ -25,6 +30,9 @@ const QString kModulo = QStringLiteral("Quarvel");
 // Far more than any function file needs: the engine could not keep the code of a much larger one,
 // and reading it whole would take many times its size.
 constexpr qint64 kMaxArchivoFunciones = qint64(16) << 20;
+// What the function file is read and written by at a time: the evaluation's bound is looked at
+// between the pieces.
+constexpr qint64 kTrozo = qint64(1) << 16;
 
 // A local variable's value as it goes into the code: texts as they stand, numbers with ".".
 // No value gives nothing after "=", which the engine rejects.
@@ -82,16 +90,48 @@ private:
 };
 
 // The whole file, up to kMaxArchivoFunciones bytes: past them error 7, before it takes more memory,
-// also for a file whose size the system does not tell and that never ends (some of /proc).
-QByteArray leeHastaElTope(QFile& archivo) {
+// also for a file whose size the system does not tell and that never ends (some of /proc). Each piece
+// is charged to the evaluation's bound.
+QByteArray leeHastaElTope(QFile& archivo, script::ScriptControl& motor) {
   QByteArray bytes;
-  char trozo[1 << 16];
+  char trozo[kTrozo];
   for (;;) {
     const qint64 n = archivo.read(trozo, sizeof trozo);
     if (n <= 0) return bytes;
     if (bytes.size() + n > kMaxArchivoFunciones) script::raise(script::errOutOfMemory);
+    motor.chargeWork(uint64_t(n));
     bytes.append(trozo, n);
   }
+}
+
+// Which file a name leads to, and in which state: a file written since, in place or replaced, shows
+// another one.
+struct Identidad {
+  dev_t dispositivo;
+  ino_t nodo;
+  off_t tamano;
+  timespec modificado;
+  timespec cambiado;
+
+  explicit Identidad(const struct stat& st)
+      : dispositivo(st.st_dev), nodo(st.st_ino), tamano(st.st_size), modificado(st.st_mtim), cambiado(st.st_ctim) {}
+  bool operator==(const Identidad& o) const {
+    auto igual = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return dispositivo == o.dispositivo && nodo == o.nodo && tamano == o.tamano && igual(modificado, o.modificado) &&
+           igual(cambiado, o.cambiado);
+  }
+};
+
+std::optional<Identidad> identidad(const QString& ruta) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(ruta).constData(), &st) != 0) return std::nullopt;
+  return Identidad(st);
+}
+
+std::optional<Identidad> identidad(const QFile& abierto) {
+  struct stat st {};
+  if (::fstat(abierto.handle(), &st) != 0) return std::nullopt;
+  return Identidad(st);
 }
 
 QString textoDelArchivo(const QByteArray& bytes) {
@@ -103,19 +143,26 @@ QString textoDelArchivo(const QByteArray& bytes) {
 
 }  // namespace
 
-std::shared_ptr<Evaluador> Evaluador::crear(const QString& carpetaPrograma) {
-  auto ev = std::make_shared<Evaluador>(Llave{}, carpetaPrograma);
+struct Evaluador::Leido {
+  QByteArray bytes;
+  std::optional<Identidad> archivo;
+};
+
+std::shared_ptr<Evaluador> Evaluador::crear(const QString& carpetaPrograma, const script::WorkLimit& limite) {
+  auto ev = std::make_shared<Evaluador>(Llave{}, carpetaPrograma, limite);
   ev->cargaFunciones();
   ev->creado_ = true;
   return ev;
 }
 
-Evaluador::Evaluador(Llave, const QString& carpetaPrograma)
+Evaluador::Evaluador(Llave, const QString& carpetaPrograma, const script::WorkLimit& limite)
     : motor_(std::make_unique<script::ScriptControl>()), carpeta_(carpetaPrograma) {
   setResultado(vb::Variant());
   nombre_ = QStringLiteral("Evaluador");
   motor_->setLanguage(QStringLiteral("VBScript"));
-  // An evaluator serves one evaluation: the module's build and every formula of it share one bound.
+  // An evaluator serves one evaluation: the reading of the function file, the module's build, every
+  // formula of it and the writing of the file share one bound.
+  motor_->setWorkLimit(limite.steps, limite.milliseconds);
   motor_->shareWorkBound();
 }
 
@@ -124,7 +171,8 @@ Evaluador::~Evaluador() {
     try {
       grabaFunciones();
     } catch (...) {
-      // An evaluator that cannot write its file ends anyway; the old file stays whole (files.h).
+      // An evaluator that cannot write its file, or whose bound is spent, ends anyway; the old file
+      // stays whole (files.h).
     }
   }
   funciones_.reset();
@@ -278,32 +326,61 @@ void Evaluador::cargaFunciones() {
   const QFileInfo info(rutaFunciones());
   if (!info.isFile() || !info.isReadable()) return;
   if (info.size() > kMaxArchivoFunciones) script::raise(script::errOutOfMemory);
-  QFile archivo(info.filePath());
-  if (!archivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return;
-  LectorCampos lector(textoDelArchivo(leeHastaElTope(archivo)));
-  lector.saltaLinea();
-  while (!lector.alFinal()) {
-    const QString nombre = lector.campo();
-    const QString cuerpo = lector.campo();
-    const QString cuenta = lector.campo();
-    const int16_t n = cuenta.isEmpty() ? int16_t(0) : vb::CInt(vb::Variant(cuenta));
-    const std::shared_ptr<Funcion> f = Funciones()->Add(nombre, cuerpo);
-    for (int16_t k = 0; k < n; ++k) f->Parametros()->Add(lector.campo());
-  }
+  motor_->withinWorkBound([&] {
+    QFile archivo(info.filePath());
+    if (!archivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return;
+    leido_ = std::make_unique<Leido>();
+    leido_->archivo = identidad(archivo);
+    leido_->bytes = leeHastaElTope(archivo, *motor_);
+    motor_->chargeWork(uint64_t(leido_->bytes.size()));  // decoded
+    LectorCampos lector(textoDelArchivo(leido_->bytes));
+    lector.saltaLinea();
+    while (!lector.alFinal()) {
+      const QString nombre = lector.campo();
+      const QString cuerpo = lector.campo();
+      const QString cuenta = lector.campo();
+      motor_->chargeWork(uint64_t(nombre.size() + cuerpo.size() + cuenta.size()));
+      const int16_t n = cuenta.isEmpty() ? int16_t(0) : vb::CInt(vb::Variant(cuenta));
+      const std::shared_ptr<Funcion> f = Funciones()->Add(nombre, cuerpo);
+      for (int16_t k = 0; k < n; ++k) {
+        const QString parametro = lector.campo();
+        motor_->chargeWork(uint64_t(parametro.size()));
+        f->Parametros()->Add(parametro);
+      }
+    }
+  });
 }
 
-void Evaluador::grabaFunciones() {
+QByteArray Evaluador::textoFunciones() const {
   QString texto = EncabezadoFunciones + kCrLf;
   for (const auto& f : *funciones_) {
     texto += u'"' + f->Nombre() + QStringLiteral("\",\"") + f->Valor() + QStringLiteral("\",") +
              QString::number(f->Parametros()->Count()) + kCrLf;
     for (const auto& p : *f->Parametros()) texto += u'"' + p->Nombre() + u'"' + kCrLf;
   }
-  try {
-    files::write(rutaFunciones(), texto.toUtf8());
-  } catch (const vb::Error&) {
-    // Not written: the old file stays whole.
-  }
+  return texto.toUtf8();
+}
+
+void Evaluador::grabaFunciones() {
+  motor_->withinWorkBound([&] {
+    const QByteArray texto = textoFunciones();
+    motor_->chargeWork(uint64_t(texto.size()));
+    const QString ruta = rutaFunciones();
+    if (leido_) {
+      // The same text: the file stays as it is, its node and its time too.
+      if (texto == leido_->bytes) return;
+      // Written since it was read (mended by hand while the footer was on show): that text stands.
+      if (identidad(ruta) != leido_->archivo) return;
+    }
+    // A write cut short by the bound leaves the old file whole (files.h).
+    files::Replacement nuevo(ruta);
+    for (qsizetype desde = 0; desde < texto.size(); desde += kTrozo) {
+      const qsizetype n = std::min<qsizetype>(kTrozo, texto.size() - desde);
+      motor_->chargeWork(uint64_t(n));
+      nuevo.device().write(texto.constData() + desde, n);
+    }
+    nuevo.commit();
+  });
 }
 
 }  // namespace footer

@@ -11,6 +11,7 @@
 //
 // Errors are vb::Error: 457 key already in use, 5 missing key, 9 position out of range, 91 no object,
 // and whatever the engine raises while the module runs.
+#include "bounds.h"
 #include "variant.h"
 
 #include <QHash>
@@ -179,10 +180,14 @@ class Evaluador : public Propietario {
 public:
   // Creates the engine and loads the user functions of "ANALIZEM.FUN" in carpetaPrograma when a
   // readable file of that name is there (its name in any letter case; anything else of that name loads
-  // nothing); a malformed file makes the creation fail with the reading error.
-  static std::shared_ptr<Evaluador> crear(const QString& carpetaPrograma);
-  Evaluador(Llave, const QString& carpetaPrograma);
-  // Rewrites "ANALIZEM.FUN", under the name it was found by, when Funciones holds a function.
+  // nothing); a malformed file makes the creation fail with the reading error. One bound holds for
+  // the whole evaluation, from the reading of the file to its writing: past it error 18 (the default
+  // serves any footer; tests and benchmarks lower it).
+  static std::shared_ptr<Evaluador> crear(const QString& carpetaPrograma, const script::WorkLimit& limite = {});
+  Evaluador(Llave, const QString& carpetaPrograma, const script::WorkLimit& limite);
+  // Writes "ANALIZEM.FUN", under the name it was found by, when Funciones holds a function and the
+  // text differs from what was read; a file that someone else changed since it was read stays as
+  // they left it. Past the bound nothing is written.
   ~Evaluador() override;
   Evaluador(const Evaluador&) = delete;
   Evaluador& operator=(const Evaluador&) = delete;
@@ -220,6 +225,7 @@ private:
   QString rutaFunciones() const;
   void cargaFunciones();
   void grabaFunciones();
+  QByteArray textoFunciones() const;
 
   std::shared_ptr<footer::Expresiones> expresiones_;
   std::shared_ptr<footer::Variables> variables_;
@@ -232,6 +238,9 @@ private:
   std::unique_ptr<script::ScriptControl> motor_;
   QString carpeta_;
   bool creado_ = false;  // the function file is rewritten only by an evaluator that was fully made
+  // The function file as it was read: its bytes, and which file it was then.
+  struct Leido;
+  std::unique_ptr<Leido> leido_;
 };
 
 }  // namespace footer

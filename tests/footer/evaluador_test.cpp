@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using footer::Evaluador;
@@ -295,6 +297,89 @@ TEST_F(EvaluadorTest, AFunctionFileWithoutEndFailsTheCreationAtTheBound) {
     return numero == 7 && descripcion == "Memoria insuficiente" ? 0 : 1;
   };
   EXPECT_EXIT(_exit(creacion()), ::testing::ExitedWithCode(0), "");
+}
+
+// The function file as the evaluator writes it, of `n` functions F1 .. Fn of body X+k and one
+// parameter, with the line ends given.
+QByteArray funcionesEscritas(int n, const QByteArray& finDeLinea = "\r\n") {
+  QByteArray t = "Por favor no modifique manualmente este archivo./Please don't modify this file by hand." + finDeLinea;
+  for (int k = 1; k <= n; ++k) t += "\"F" + QByteArray::number(k) + "\",\"X+" + QByteArray::number(k) + "\",1" + finDeLinea + "\"X\"" + finDeLinea;
+  return t;
+}
+
+TEST_F(EvaluadorTest, TheFunctionFileIsWrittenOnlyWhenItsTextChanged) {
+  struct Caso {
+    const char* nombre;
+    QByteArray contenido;
+    QByteArray escrito;  // what the file holds after the evaluator
+  };
+  const Caso casos[] = {
+      {"as the evaluator writes it", funcionesEscritas(3), funcionesEscritas(3)},
+      {"with its lines ended by LF", funcionesEscritas(3, "\n"), funcionesEscritas(3)},
+      {"with a header of its own", "otro encabezado\r\n" + funcionesEscritas(3).mid(funcionesEscritas(0).size()),
+       funcionesEscritas(3)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    escribeArchivo(archivo(), c.contenido);
+    // A time of its own, long gone, which any write would change.
+    const timespec hace[2] = {{1600000000, 0}, {1600000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(archivo()).constData(), hace, 0), 0);
+    struct stat antes {};
+    ASSERT_EQ(::stat(QFile::encodeName(archivo()).constData(), &antes), 0);
+    {
+      auto ev = nuevo();
+      ev->Expresiones()->Add("E1", "F3(1)");
+      EXPECT_EQ(ev->Calcular("E1"), Variant(int16_t(4)));
+    }
+    EXPECT_EQ(leeArchivo(archivo()), c.escrito);
+    struct stat despues {};
+    ASSERT_EQ(::stat(QFile::encodeName(archivo()).constData(), &despues), 0);
+    // A text that stays the same is not written again: the file keeps its node and its times.
+    const bool igual = c.contenido == c.escrito;
+    EXPECT_EQ(despues.st_ino == antes.st_ino, igual);
+    EXPECT_EQ(despues.st_mtim.tv_nsec == antes.st_mtim.tv_nsec && despues.st_mtim.tv_sec == antes.st_mtim.tv_sec, igual);
+  }
+}
+
+TEST_F(EvaluadorTest, AFunctionFileChangedSinceItWasReadIsLeftAsItWasChanged) {
+  // Read in a form the evaluator writes differently, then written by someone else meanwhile (a user
+  // mending it by hand): that text stands, not the one the evaluator read.
+  escribeArchivo(archivo(), funcionesEscritas(2, "\n"));
+  auto ev = nuevo();
+  ASSERT_EQ(ev->Funciones()->Count(), 2);
+  QFile::remove(archivo());
+  escribeArchivo(archivo(), funcionesEscritas(5));
+  ev.reset();
+  EXPECT_EQ(leeArchivo(archivo()), funcionesEscritas(5));
+  // Nor is one taken away since.
+  escribeArchivo(archivo(), funcionesEscritas(2, "\n"));
+  ev = nuevo();
+  QFile::remove(archivo());
+  ev.reset();
+  EXPECT_FALSE(QFile::exists(archivo()));
+}
+
+TEST_F(EvaluadorTest, ReadingAndWritingTheFunctionFileCountToTheEvaluationsBound) {
+  // 20 000 functions: about 600 KB read, far more than a bound of 10 000 steps lets through.
+  escribeArchivo(archivo(), funcionesEscritas(20000));
+  EXPECT_EQ(errorOf([&] { Evaluador::crear(dir.path(), {10000, 10000}); }), 18);
+  EXPECT_EQ(leeArchivo(archivo()), funcionesEscritas(20000));
+  EXPECT_EQ(nuevo()->Funciones()->Count(), 20000);
+
+  // A file the evaluator would write differently, read by an evaluation that spends its bound: the
+  // evaluator ends without writing it (the old file stays whole).
+  QByteArray desbocadas = funcionesEscritas(0, "\n") + "\"F0\",\"X+1\",1\n\"X\"\n";
+  for (int k = 1; k <= 70; ++k)
+    desbocadas += "\"F" + QByteArray::number(k) + "\",\"F" + QByteArray::number(k - 1) + "(X)+F" +
+                  QByteArray::number(k - 1) + "(X)\",1\n\"X\"\n";
+  escribeArchivo(archivo(), desbocadas);
+  {
+    auto ev = Evaluador::crear(dir.path(), {1000000, 10000});
+    ev->Expresiones()->Add("E1", "F70(1)");
+    EXPECT_EQ(errorOf([&] { ev->Calcular("E1"); }), 18);
+  }
+  EXPECT_EQ(leeArchivo(archivo()), desbocadas);
 }
 
 TEST_F(EvaluadorTest, AMalformedFunctionFileFailsTheCreationAndStaysUntouched) {

@@ -79,11 +79,14 @@ protected:
 };
 
 TEST_F(FuncionesPie, AFunctionFileIsFoundWhateverItsLetterCaseAndWrittenBackUnderItsName) {
-  // A round of its own in the file replaces the built-in in every formula: each total becomes 7.
+  // A round of its own in the file replaces the built-in in every formula: each total becomes 7. Its
+  // lines end in LF, which the evaluator writes otherwise: it writes the file back.
   const QByteArray siete = archivoDeFunciones({{"round", "X*0+7", {"X", "N"}}});
+  QByteArray sieteLf = siete;
+  sieteLf.replace("\r\n", "\n");
   for (const char* nombre : {"analizem.fun", "Analizem.Fun", "ANALIZEM.FUN"}) {
     SCOPED_TRACE(nombre);
-    abre("Ejemplo.mdb", 1, [&](const QString&, const QString&) { guarda(enPrograma(nombre), siete); });
+    abre("Ejemplo.mdb", 1, [&](const QString&, const QString&) { guarda(enPrograma(nombre), sieteLf); });
     pagina->Form_Activate();
     EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(" | ").toStdString();
     EXPECT_EQ(totales()[2], cur("7"));
