@@ -8,6 +8,7 @@
 #include "placement.h"
 #include "programa.h"
 #include "quarvel.h"
+#include "usernumber.h"
 #include "utilidades.h"
 
 #include <QMdiSubWindow>
@@ -189,8 +190,10 @@ void FrmPrograma::AfterColUpdate(int colIndex) {
     return;
   const QString partida = vb::CStr(grid_->Columns(QStringLiteral("Partida")).Value());
   const int32_t renglon = vb::CLng(grid_->Columns(QStringLiteral("Renglon")).Value());
+  // The volume as its check read it; an empty cell deletes it.
+  const std::optional<vb::Variant> volumen = usernumber::typed(vb::Variant(grid_->Columns(colIndex).Text()));
   programa::GrabaVolumen(partida, renglon, periodoDeColumna(colIndex),
-                         programa::ComoVolumen(grid_->Columns(colIndex).Text()));
+                         programa::ComoVolumen(volumen ? *volumen : vb::Variant()));
   grid_->Columns(QStringLiteral("TotalVol")).SetValue(programa::TotalProgramado(partida, renglon));
 }
 
