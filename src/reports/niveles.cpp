@@ -95,7 +95,7 @@ vb::Currency ParidadesMoneda::factor(const vb::Variant& moneda) const {
 }
 
 vb::Currency ParidadesMoneda::precio(const vb::Variant& precio, const vb::Variant& moneda) const {
-  return vb::Currency::fromDouble(general::valX(precio)) * factor(moneda);
+  return vb::Currency::fromDouble(general::valX(precio)).multiplyHalfUp(factor(moneda));
 }
 
 vb::Currency ParidadesMoneda::importe(const vb::Variant& precio, const vb::Variant& moneda,

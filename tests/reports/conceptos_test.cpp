@@ -33,11 +33,21 @@ Currency leido(const QString& impreso) {
   return Currency::fromDouble(v);
 }
 
-// The third currency of a bid: the sample's first section of every building priced in euros.
+// The third currency of a bid: the sample's first section of every building priced in euros, one
+// of its prices converting to an exact half of the fourth decimal (91.25 × 20.1234 = 1,836.26025).
 void agregaEuros() {
   quarvel::dbObra->Execute(
       "INSERT INTO Monedas (Moneda, Texto, Paridad, Remate) VALUES ('EUROS', 'EUROS', 20.1234, 'EUR')");
   quarvel::dbObra->Execute("UPDATE Presupuesto SET Moneda = 'EUROS' WHERE Moneda = 'PESOS' AND Partida LIKE 'A0?001'");
+  quarvel::dbObra->Execute("UPDATE Presupuesto SET Precio = 91.25 WHERE Codigo = 'PRE-003'");
+}
+
+// A price converted as a reviewer converts it by hand: the exact product, to four decimals, an exact
+// half rounded up as every amount is.
+Currency aMano(Currency precio, double paridad) {
+  const __int128 producto = __int128(precio.scaled()) * Currency::fromDouble(paridad).scaled();
+  EXPECT_GE(producto, 0);
+  return Currency::fromScaled(int64_t((producto + Currency::Scale / 2) / Currency::Scale));
 }
 
 // A bid's currencies: how its budget is priced, what each currency's prices are multiplied by in
@@ -48,6 +58,7 @@ struct Monedas {
   QMap<QString, double> paridades;
   double total;                      // 0: the sum of the rows as this test makes them
   const char* nota;                  // "": none
+  bool mitades = false;              // some price converts to an exact half of the fourth decimal
 };
 void PrintTo(const Monedas& m, std::ostream* os) { *os << m.nombre; }
 
@@ -59,7 +70,8 @@ const Monedas kMonedas[] = {
      {"EUROS", "x10"},
      {{"PESOS", 1}, {"DOLARES", 17.25}, {"EUROS", 20.1234}},
      0,
-     "Precios en moneda nacional. DOLARES a 17.25, EUROS a 20.1234"},
+     "Precios en moneda nacional. DOLARES a 17.25, EUROS a 20.1234",
+     true},
     // One currency: its own prices and amounts, whatever its parity, as always.
     {"pesos", {"UPDATE Presupuesto SET Moneda = 'PESOS'"}, {{"PESOS", 1}}, 10376937.62, ""},
     {"dolares", {"UPDATE Presupuesto SET Moneda = 'DOLARES'"}, {{"DOLARES", 1}}, 10376937.62, ""},
@@ -96,7 +108,7 @@ TEST_P(Conceptos, EveryRowMultipliesOutAndThePagesAddUp) {
   rs.MoveFirst();
   Currency total, pagina;
   size_t hoja = 0;
-  int conceptos = 0;
+  int conceptos = 0, mitades = 0;
   for (int ren = 1; ren <= r.lastRow(); ++ren) {
     if (texto(r, ren, 7) == "SUMA DE ESTA HOJA") {
       ASSERT_LT(hoja, finesDePagina.size());
@@ -112,7 +124,8 @@ TEST_P(Conceptos, EveryRowMultipliesOutAndThePagesAddUp) {
     const double paridad = caso.paridades.value(vb::CStr(rs.Value("Moneda")), -1);
     ASSERT_GE(paridad, 0) << vb::CStr(rs.Value("Moneda")).toStdString();
     // The price in the total's currency, to the four decimals of a price.
-    const Currency precio = vb::CCur(rs.Value("Precio")) * Currency::fromDouble(paridad);
+    const Currency precio = aMano(vb::CCur(rs.Value("Precio")), paridad);
+    mitades += precio != vb::CCur(rs.Value("Precio")) * Currency::fromDouble(paridad) ? 1 : 0;
     EXPECT_DOUBLE_EQ(numero(r, ren, 1), vb::CDbl(rs.Value("Renglon")));
     EXPECT_EQ(texto(r, ren, 5), vb::Trim(vb::CStr(rs.Value("Unidad"))));
     EXPECT_EQ(formato(r, ren, 6), "#,###,###,##0.00##");
@@ -130,6 +143,7 @@ TEST_P(Conceptos, EveryRowMultipliesOutAndThePagesAddUp) {
   }
   EXPECT_TRUE(rs.EOF_());
   EXPECT_EQ(conceptos, int(rs.RecordCount()));
+  EXPECT_EQ(mitades > 0, caso.mitades) << mitades;
   EXPECT_EQ(int(hoja), rep_->numeroPagina);
 
   // The closing lines, above the last foot: the sum, the sum up to the next whole peso, and with

@@ -53,7 +53,7 @@ protected:
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
       const vb::Variant m = rs.Value("Moneda");
       const double paridad = varias && !m.isNull() && vb::CStr(m) == "DOLARES" ? 17.25 : 1;
-      total += KorGen::Redondea((vb::CCur(rs.Value("Precio")) * Currency::fromDouble(paridad)).toDouble() *
+      total += KorGen::Redondea(vb::CCur(rs.Value("Precio")).multiplyHalfUp(Currency::fromDouble(paridad)).toDouble() *
                                 vb::CDbl(rs.Value("Cantidad")));
     }
     return total;

@@ -20,6 +20,20 @@ int64_t divideScaleHalfEven(__int128 p) {
   return static_cast<int64_t>(q);
 }
 
+// Divides an exact 128-bit value by Scale, an exact half going up; Error 6 when the quotient leaves int64.
+int64_t divideScaleHalfUp(__int128 p) {
+  __int128 q = p / Currency::Scale;
+  __int128 r = p % Currency::Scale;  // same sign as p
+  if (r < 0) {  // the floor, so that the remainder counts upwards
+    --q;
+    r += Currency::Scale;
+  }
+  if (2 * r >= Currency::Scale)
+    ++q;
+  if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min()) throw Error(6);
+  return static_cast<int64_t>(q);
+}
+
 }  // namespace
 
 Currency Currency::fromDouble(double d) {
@@ -68,6 +82,10 @@ Currency Currency::operator-(Currency o) const {
 
 Currency Currency::operator*(Currency o) const {
   return fromScaled(divideScaleHalfEven(static_cast<__int128>(v_) * o.v_));
+}
+
+Currency Currency::multiplyHalfUp(Currency o) const {
+  return fromScaled(divideScaleHalfUp(static_cast<__int128>(v_) * o.v_));
 }
 
 Currency Currency::operator*(double f) const { return fromDouble(toDouble() * f); }

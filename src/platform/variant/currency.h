@@ -25,6 +25,8 @@ public:
   Currency operator-(Currency o) const;
   Currency operator*(Currency o) const;       // exact product, rounded half to even
   Currency operator*(double f) const;         // through double, then rounded
+  // The exact product with an exact half rounded up (towards +infinity), as amounts are rounded.
+  Currency multiplyHalfUp(Currency o) const;  // Error 6 on overflow
   double operator/(Currency o) const;         // VB gives a Double; Error 11 on zero
   Currency& operator+=(Currency o) { return *this = *this + o; }
   Currency& operator-=(Currency o) { return *this = *this - o; }

@@ -56,6 +56,30 @@ TEST(Currency, ArithmeticIsExact) {
   EXPECT_LT(Currency::fromDouble(-1), Currency());
 }
 
+// A converted price rounds as amounts do: an exact half of the fourth decimal up, towards +infinity
+// (a negative half too, as the amounts' rounding takes it), anything past the half to the nearest.
+TEST(Currency, MultiplyHalfUpRoundsAnExactHalfUp) {
+  struct Case { double a, b; int64_t scaled; };
+  const Case cases[] = {
+      {91.25, 20.1234, 18362603},   // 1,836.26025: half to even would give 1,836.2602
+      {0.0013, 0.5, 7},             // 0.00065
+      {1.2345, 1.5, 18518},         // 1.85175: up is even here
+      {-0.0005, 0.5, -2},           // -0.00025
+      {-0.0007, 0.5, -3},           // -0.00035
+      {-91.25, 20.1234, -18362602}, // -1,836.26025
+      {0.0011, 0.3, 3},             // 0.00033: not a half, to the nearest
+      {0.0019, 0.3, 6},             // 0.00057
+      {-0.0019, 0.3, -6},           // -0.00057
+      {3, 17.25, 517500},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Currency::fromDouble(c.a).multiplyHalfUp(Currency::fromDouble(c.b)).scaled(), c.scaled)
+        << c.a << " x " << c.b;
+  const Currency max = Currency::fromScaled(std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(errorOf([&] { max.multiplyHalfUp(Currency::fromInt(2)); }), 6);
+  EXPECT_EQ(max.multiplyHalfUp(Currency::fromInt(1)), max);
+}
+
 TEST(Currency, TextHasDotNoGroupingNoTrailingZeros) {
   struct Case { int64_t scaled; const char* text; };
   const Case cases[] = {
