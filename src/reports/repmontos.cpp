@@ -49,6 +49,9 @@ private:
   ParidadesMoneda paridades_;
   std::vector<vb::Currency> montosConcepto_;  // the current concept's amount per period (1..periodos_)
   std::vector<vb::Currency> totalesReporte_;  // every concept's amount per period, for the totals block
+  // By fiscal year: every concept's amount per period of the whole project, so that a year's
+  // accumulated totals carry the years before it whatever years are printed.
+  std::vector<vb::Currency> totalesProyecto_;
   vb::Currency granTotal_;                    // the amounts of the pass
   // What the concept just written added to the page's period amounts: a page break moves them.
   std::vector<std::pair<int, vb::Currency>> escritos_;
@@ -61,6 +64,7 @@ private:
   void finPasada() override { imprimeTotalesMensuales(); }
   void ajustaCifras(const detalle::Ancla& titulo, const QStringList& titulos) override;
   void calculaMontosConcepto(wb::Book& celda);
+  std::vector<vb::Currency> montosConcepto() const;
   void imprimeTotalesMensuales();
 };
 
@@ -73,6 +77,15 @@ void MontosMensuales::preparaReporte() {
   rep_.totalPeriodos = {};
   // The page foot's total of the periods goes under the concepts' totals.
   rep_.columnaTotalPeriodos = formato_.col;
+  totalesProyecto_.assign(size_t(periodos_) + 1, vb::Currency());
+  if (rep_.ImprimePorEjercicio)
+    for (rs_.MoveFirst(); !rs_.EOF_(); rs_.MoveNext()) {
+      partida_ = vb::CStr(rs_.Value(QStringLiteral("partida")));
+      renglon_ = vb::CLng(rs_.Value(QStringLiteral("Renglon")));
+      const std::vector<vb::Currency> montos = montosConcepto();
+      for (int p = 1; p <= periodos_; ++p)
+        totalesProyecto_[size_t(p)] += montos[size_t(p)];
+    }
 }
 
 // The amount columns (the concept's total and the periods) as wide as the widest figure this report
@@ -113,22 +126,28 @@ void MontosMensuales::ajustaCifras(const detalle::Ancla& titulo, const QStringLi
     angosta(rep_.Reporte, formato_.col, importe);
 }
 
-// The concept's amount per period, rounded, with the rounding difference against the concept's
-// amount put in one period so that the cells add up to it; written from the current cell rightwards
-// with the year subtotals, then the concept's total of the pass in the "{importe}" column.
-void MontosMensuales::calculaMontosConcepto(wb::Book& celda) {
-  escritos_.clear();
+// The current concept's amount per period (1..periodos_), rounded, with the rounding difference
+// against the concept's amount put in one period so that the periods add up to it.
+std::vector<vb::Currency> MontosMensuales::montosConcepto() const {
   // With several currencies the amounts are in national currency, so that periods and totals add up.
   const double precio =
       paridades_.precio(rs_.Value(QStringLiteral("Precio")), rs_.Value(QStringLiteral("Moneda"))).toDouble();
-  montosConcepto_.assign(size_t(periodos_) + 1, vb::Currency());
+  std::vector<vb::Currency> montos(size_t(periodos_) + 1);
   for (int p = 1; p <= periodos_; ++p)
     if (const std::optional<vb::Currency> v = volumen(p))
-      montosConcepto_[size_t(p)] = KorGen::Redondea(v->toDouble() * precio);
+      montos[size_t(p)] = KorGen::Redondea(v->toDouble() * precio);
   const vb::Currency total = paridades_.importe(rs_.Value(QStringLiteral("Precio")),
                                                 rs_.Value(QStringLiteral("Moneda")),
                                                 rs_.Value(QStringLiteral("Cantidad")));
-  detalle::ajustaRedondeoPeriodos(montosConcepto_, periodos_, total);
+  detalle::ajustaRedondeoPeriodos(montos, periodos_, total);
+  return montos;
+}
+
+// The concept's amounts per period written from the current cell rightwards with the year
+// subtotals, then the concept's total of the pass in the "{importe}" column.
+void MontosMensuales::calculaMontosConcepto(wb::Book& celda) {
+  escritos_.clear();
+  montosConcepto_ = montosConcepto();
 
   const int ren = celda.row(), primera = celda.col();
   const vb::Currency totalConcepto = escribeColumnasPeriodo(celda, [this](int periodo) -> std::optional<vb::Currency> {
@@ -190,10 +209,11 @@ void MontosMensuales::imprimeTotalesMensuales() {
   escribe(primerRenglon + 2, formato_.col, KorGen::RedondeaSuperior(granTotal_.toDouble()));
 
   const RangoPeriodos rango = rep_.rangoPeriodos();
-  // Accumulated from the first period of the project, so a fiscal year carries what went before it.
+  // Accumulated from the first period of the project, so a fiscal year carries what went before it,
+  // printed or not.
   vb::Currency acumulado, subtotal;
   for (int p = 1; p < rango.primero && p <= periodos_; ++p)
-    acumulado += totalesReporte_[size_t(p)];
+    acumulado += totalesProyecto_[size_t(p)];
   int col = periodo_.col;
   const auto columna = [&](vb::Currency suma) {
     escribe(primerRenglon, col, suma);

@@ -251,6 +251,48 @@ TEST_F(Cuadros, MonthlyAmountsAddUp) {
   }
 }
 
+// Printed by fiscal year, a year's "Total Acumulado" counts from the project's start, whether the
+// years before it are printed in the same run or not: the sample's six months from December 2024,
+// its 2025 printed after 2024 and alone. Its last month accumulates the whole budget, and so does
+// the year's total, as the printed pages read.
+TEST_F(Cuadros, AccumulatedTotalsCountFromTheProjectsStartWhateverYearsArePrinted) {
+  ejecuta("UPDATE Programa SET Periodo = Periodo + 100");
+  ejecuta("UPDATE Programa SET Periodo = Periodo - 99");
+  ejecuta("UPDATE DatosGenerales SET FechaInicioProy = #11/01/2024#, FechaFinalProy = #12/31/2025#, Periodos = 14");
+  elige(repgen::kMontosMensuales);
+  opcion("ImpPorEjer", true);
+  opcion("EjerFinal", 2025);
+  std::vector<double> acumulados[2];  // 2025's, printed after 2024 and alone
+  for (const int desde : {2024, 2025}) {
+    SCOPED_TRACE(desde);
+    opcion("EjerInicio", desde);
+    ASSERT_TRUE(rep_->GeneraReporte());
+    ASSERT_TRUE(cajas_.shown().empty()) << cajas_.texts().join('|').toStdString();
+    const wb::Book& r = rep_->Reporte;
+    guarda(QStringLiteral("acumulado-%1").arg(desde));
+    int ren = 0;  // 2025's, the last
+    for (int i = 1; i <= r.lastRow(); ++i)
+      ren = texto(r, i, 1) == "Total Acumulado" ? i : ren;
+    ASSERT_GT(ren, 0);
+    // Columns D..O the twelve months, P their total.
+    std::vector<double>& acumulado = acumulados[desde - 2024];
+    for (int col = 4; col <= 16; ++col)
+      acumulado.push_back(numero(r, ren, col));
+    EXPECT_DOUBLE_EQ(acumulado[4], 10561618.87);   // May, the project's last month
+    EXPECT_DOUBLE_EQ(acumulado[12], 10561618.87);  // the year's total
+    EXPECT_DOUBLE_EQ(acumulado[11], acumulado[12]);
+
+    bool visto = false;
+    for (const QString& pagina : paginasImpresas(QStringLiteral("acumulado-%1").arg(desde)))
+      for (const QString& linea : pagina.split(QLatin1Char('\n')))
+        if (linea.simplified().startsWith("Total Acumulado ") && !linea.contains("redondeado")) {
+          visto = visto || linea.simplified().endsWith("10,561,618.87 10,561,618.87");
+        }
+    EXPECT_TRUE(visto) << "no page prints 2025's accumulated total";
+  }
+  EXPECT_EQ(acumulados[0], acumulados[1]);
+}
+
 // The months' rounded amounts made to add up to the concept's: the difference goes to the last
 // month that stays above zero with it.
 TEST_F(Cuadros, RoundingDifferenceGoesToOneMonth) {

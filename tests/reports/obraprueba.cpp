@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 
 namespace prueba {
 
@@ -75,6 +76,20 @@ void ObraPrueba::guarda(const QString& nombre) {
   QDir().mkpath(carpeta);
   rep_->Reporte.write(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".xlsx"));
   wb::PrintService::instance().exportPdf(rep_->Reporte, carpeta + QLatin1Char('/') + nombre + QStringLiteral(".pdf"));
+}
+
+QStringList ObraPrueba::paginasImpresas(const QString& nombre) {
+  const QString pdf = ruta(nombre + QStringLiteral(".pdf"));
+  wb::PrintService::instance().exportPdf(rep_->Reporte, pdf);
+  QProcess texto;
+  texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  EXPECT_TRUE(texto.waitForFinished(300000)) << "pdftotext";
+  EXPECT_EQ(texto.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(texto.exitCode(), 0) << texto.readAllStandardError().toStdString();
+  QStringList paginas = QString::fromUtf8(texto.readAllStandardOutput()).split(QLatin1Char('\f'));
+  if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
+    paginas.removeLast();  // after the last page's form feed
+  return paginas;
 }
 
 std::vector<int> iniciosDePagina(const wb::Book& reporte) {

@@ -30,6 +30,9 @@ protected:
   // Keeps the report as .xlsx and PDF for a person to look at, when TORNAVO_REPORTES_SALIDA names a
   // folder.
   void guarda(const QString& nombre);
+  // The report printed to a PDF file on Letter paper, read back as a reviewer reads it: the text of
+  // each page, in the page's layout (pdftotext).
+  QStringList paginasImpresas(const QString& nombre);
 
   QTemporaryDir dir_;
   testui::ScriptedMsgBoxes cajas_;
