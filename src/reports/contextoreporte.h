@@ -331,6 +331,7 @@ private:
   void copiaRenglonesSeccion(int primero, int ultimo, bool titulos);
   void expandeMonedas(int monedas);
   void expandePeriodos();
+  void agregaNotaTitulos(const QString& nota);
   bool escribeTitulosPeriodo(wb::Book& hoja);
   void escribeParciales(wb::Book& hoja);
   void escribeGenerales(wb::Book& hoja, const QString& texto);
@@ -382,6 +383,9 @@ public:
   vb::Currency importe(const vb::Variant& precio, const vb::Variant& moneda, const vb::Variant& cantidad) const;
   // The currencies converted at a parity other than 1, by code, each with its parity.
   std::vector<std::pair<QString, vb::Currency>> extranjeras() const;
+  // What a report of converted prices says of them: "Precios en moneda nacional. DOLARES a 17.25"
+  // (each currency of extranjeras() at its parity); "" when none is converted.
+  QString nota() const;
 
 private:
   bool convierte_ = false;

@@ -6,6 +6,7 @@
 #include "dao.h"
 #include "internos.h"
 #include "korgen.h"
+#include "metrics.h"
 #include "msgbox.h"
 #include "periodos.h"
 #include "puntero.h"
@@ -55,6 +56,9 @@ bool ContextoReporte::GeneraReporte() {
   }
   if (tipo == kMontosMensuales)
     expandePeriodos();
+  // Prices converted to national currency say so on every page, under the title.
+  if (tipo == kConceptosPrecios)
+    agregaNotaTitulos(ParidadesMoneda::lee().nota());
   LeeParametros();
   if (!PreparaPagina())
     return false;
@@ -110,6 +114,44 @@ void ContextoReporte::expandeMonedas(int monedas) {
     Formato.setText(QStringLiteral("{Moneda") + numero + QLatin1Char('}'));
     const wb::Book::FontAttr f = Formato.font();
     Formato.setFont(QStringLiteral("Arial"), 8, f.bold, f.italic, f.underline, f.strike, f.color, f.outline, f.shadow);
+  }
+}
+
+// A note of the report's own under the template's title, so that it prints on every page with the
+// titles: rows put into the title section above its last row (the column headings), the text from
+// the column of the first text of the row above, in that text's look at 8 points and not bold, in
+// as many rows as the width from there to the template's last column needs.
+void ContextoReporte::agregaNotaTitulos(const QString& nota) {
+  BuscaSecciones();
+  if (nota.isEmpty() || renTitulosIni == 0 || renTitulosFin < renTitulosIni)
+    return;
+  const int ren = renTitulosFin, ultimaCol = std::max(1, Formato.lastCol());
+  int col = 1;
+  wb::CellStyle estilo = Formato.workbook().styles.at(0);
+  if (ren > renTitulosIni)
+    for (int c = 1; c <= ultimaCol; ++c) {
+      Formato.setActiveCell(ren - 1, c);
+      if (!Formato.text().trimmed().isEmpty()) {
+        col = c;
+        estilo = Formato.cellStyle();
+        break;
+      }
+    }
+  estilo.font.sizeTwips = 160;
+  estilo.font.bold = false;
+  estilo.wrap = false;
+  estilo.rotation = 0;
+  double ancho = -2 * wb::metrics::kCellPadTwips - wb::metrics::indentTwips(estilo);
+  for (int c = col; c <= ultimaCol; ++c)
+    ancho += Formato.colWidth(c);
+  const QStringList lineas = wb::metrics::wrapLines(estilo.font, nota, ancho);
+  if (lineas.isEmpty())
+    return;
+  Formato.insertRange(ren, 1, ren + int(lineas.size()) - 1, ultimaCol);
+  for (int i = 0; i < int(lineas.size()); ++i) {
+    Formato.setActiveCell(ren + i, col);
+    Formato.setCellStyle(estilo);
+    Formato.setText(lineas[i]);
   }
 }
 

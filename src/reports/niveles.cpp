@@ -115,6 +115,14 @@ std::vector<std::pair<QString, vb::Currency>> ParidadesMoneda::extranjeras() con
   return otras;
 }
 
+QString ParidadesMoneda::nota() const {
+  QStringList paridades;
+  for (const auto& [moneda, paridad] : extranjeras())
+    paridades << moneda + QStringLiteral(" a ") + vb::Format(vb::Variant(paridad), QStringLiteral("#,##0.00##"));
+  return paridades.isEmpty() ? QString()
+                             : QStringLiteral("Precios en moneda nacional. ") + paridades.join(QStringLiteral(", "));
+}
+
 void calculaTotalLetra() {
   auto& rs = detalle::abierto(quarvel::rsPresupuestoClon);
   const ParidadesMoneda paridades = ParidadesMoneda::lee();

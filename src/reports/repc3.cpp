@@ -38,7 +38,7 @@ private:
   ParidadesMoneda paridades_;
 
   void completaConceptoPrecios(wb::Book& celda);
-  void escribeParidades(const std::vector<std::pair<QString, vb::Currency>>& otras);
+  void escribeParidades(const QString& nota);
 };
 
 void ConceptosPrecios::escribe() {
@@ -99,8 +99,8 @@ void ConceptosPrecios::escribe() {
   rep_.ajustaCifra();
   rep_.AjustaAltura();
   int cierre = 2;
-  if (const auto otras = paridades_.extranjeras(); !otras.empty()) {
-    escribeParidades(otras);
+  if (const QString nota = paridades_.nota(); !nota.isEmpty()) {
+    escribeParidades(nota);
     ++cierre;
   }
   detalle::mantieneEnPagina(rep_, cierre);
@@ -114,11 +114,7 @@ void ConceptosPrecios::escribe() {
 // The line after the totals of a budget of several currencies: "Precios en moneda nacional." and
 // each other currency at its parity. On one row, running over the empty cells to its right, when it
 // fits before the report's last column; else wrapped in its column.
-void ConceptosPrecios::escribeParidades(const std::vector<std::pair<QString, vb::Currency>>& otras) {
-  QStringList paridades;
-  for (const auto& [moneda, paridad] : otras)
-    paridades << moneda + QStringLiteral(" a ") + vb::Format(vb::Variant(paridad), QStringLiteral("#,##0.00##"));
-  const QString nota = QStringLiteral("Precios en moneda nacional. ") + paridades.join(QStringLiteral(", "));
+void ConceptosPrecios::escribeParidades(const QString& nota) {
   rep_.repEscribeTexto(nota, descripcion_.col, descripcion_.col, vb::Variant(int32_t(descripcion_.ren)), false, true,
                        false, false, true, false);
   wb::Book& r = rep_.Reporte;

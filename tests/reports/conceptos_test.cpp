@@ -163,6 +163,28 @@ TEST_P(Conceptos, EveryRowMultipliesOutAndThePagesAddUp) {
   EXPECT_EQ(texto(r, suma + 2, 4), QString::fromUtf8(caso.nota));
   EXPECT_EQ(r.pageSetup().printArea, (wb::Range{1, 1, r.lastRow(), r.lastCol()}));
   EXPECT_EQ(r.row(), 1);
+
+  // As printed: with several currencies every page says under its title that the prices are
+  // converted, and at which parities; one currency says nothing of it.
+  const QStringList paginas = paginasImpresas(QStringLiteral("conceptos-") + caso.nombre);
+  EXPECT_EQ(int(paginas.size()), rep_->numeroPagina);
+  bool mitad = false;  // 91.25 EUROS, as converted by hand
+  for (int i = 0; i < paginas.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    QStringList lineas;
+    for (const QString& l : paginas[i].split(QLatin1Char('\n')))
+      if (!l.trimmed().isEmpty())
+        lineas << l.simplified();
+    const qsizetype titulo = lineas.indexOf("CATÁLOGO DE CONCEPTOS, CANTIDADES Y PRECIOS UNITARIOS");
+    ASSERT_GE(titulo, 0);
+    ASSERT_LT(titulo + 1, lineas.size());
+    if (*caso.nota)
+      EXPECT_EQ(lineas[titulo + 1], QString::fromUtf8(caso.nota));
+    else
+      EXPECT_FALSE(paginas[i].contains("moneda nacional"));
+    mitad = mitad || paginas[i].contains(" 1,836.2603 ");
+  }
+  EXPECT_EQ(mitad, caso.mitades);
 }
 
 INSTANTIATE_TEST_SUITE_P(Monedas, Conceptos, ::testing::ValuesIn(kMonedas),

@@ -1,6 +1,7 @@
 // The generation driver on the shipped templates and the sample bid: sections, currency rows,
 // period columns, page set-up, and the messages of a template without sections.
 #include "dao.h"
+#include "metrics.h"
 #include "obraprueba.h"
 #include "printing.h"
 #include "qt_print.h"
@@ -19,14 +20,15 @@ struct Secciones {
 };
 
 // Found by their markers in the first column; the page foot runs to the last used row, and the
-// budget's has one currency row per currency of the bid (the sample has two).
+// budget's has one currency row per currency of the bid (the sample has two). The concepts report
+// of a bid of several currencies has a row of its own under the title, which says so.
 TEST_F(Generacion, SectionsAreFoundByTheirMarkers) {
   const Secciones casos[] = {
       {repgen::kPresupuesto, 2, 17, 19, 19, 21, 29},
       {repgen::kTotalesPresupuesto, 2, 15, 17, 17, 0, 0},
       {repgen::kProgramaObra, 2, 14, 16, 16, 18, 23},
       {repgen::kMontosMensuales, 2, 14, 16, 16, 18, 23},
-      {repgen::kConceptosPrecios, 2, 16, 18, 18, 20, 27},
+      {repgen::kConceptosPrecios, 2, 17, 19, 19, 21, 28},
   };
   for (const Secciones& s : casos) {
     SCOPED_TRACE(s.tipo);
@@ -71,6 +73,49 @@ TEST_F(Generacion, EveryCurrencyGetsACopyOfTheCurrencyRowWithItsOwnPlaceholders)
   }
   // The rows above the currency rows did not move.
   EXPECT_EQ(texto(f, 27, 6), "IMPORTE DE ESTA HOJA");
+}
+
+// The note of converted prices under the title: the title's column and colour at 8 points, one row
+// while it fits the template's width, and as many as it needs when many currencies make it long;
+// the column headings and the sections below moved down by as many rows.
+TEST_F(Generacion, TheNoteOfConvertedPricesGoesUnderTheTitle) {
+  struct Caso {
+    int monedas;  // besides the sample's pesos and dollars
+    int renglones;
+  };
+  for (const Caso& caso : {Caso{0, 1}, Caso{11, 3}}) {
+    SCOPED_TRACE(caso.monedas);
+    for (int i = 1; i <= caso.monedas; ++i) {
+      const QString moneda = QStringLiteral("MONEDA%1").arg(i, 2, 10, QLatin1Char('0'));
+      quarvel::dbObra->Execute(QStringLiteral("INSERT INTO Monedas (Moneda, Texto, Paridad, Remate) "
+                                              "VALUES ('%1', '%1', %2.1234, 'X')").arg(moneda).arg(i));
+      quarvel::dbObra->Execute(QStringLiteral("UPDATE Presupuesto SET Moneda = '%1' WHERE Renglon = %2")
+                                   .arg(moneda).arg(i + 1));
+    }
+    elige(repgen::kConceptosPrecios);
+    rep_->setEscritor(repgen::kConceptosPrecios, [](ContextoReporte&) {});
+    ASSERT_TRUE(rep_->GeneraReporte());
+    wb::Book& f = rep_->Formato;
+    EXPECT_EQ(texto(f, 15, 1), "CATÁLOGO DE CONCEPTOS, CANTIDADES Y PRECIOS UNITARIOS");
+    f.setActiveCell(15, 1);
+    const wb::Font titulo = f.cellStyle().font;
+    QStringList nota;
+    for (int ren = 16; ren < 16 + caso.renglones; ++ren) {
+      nota << texto(f, ren, 1);
+      f.setActiveCell(ren, 1);
+      EXPECT_EQ(f.cellStyle().font.sizeTwips, 160);
+      EXPECT_FALSE(f.cellStyle().font.bold);
+      EXPECT_EQ(f.cellStyle().font.color, titulo.color);
+      EXPECT_FALSE(f.cellStyle().wrap);
+      EXPECT_LE(wb::metrics::textWidth(f.cellStyle().font, nota.last()), 7.19 * 1440);  // columns A..H
+    }
+    EXPECT_TRUE(nota.join(' ').startsWith("Precios en moneda nacional. DOLARES a 17.25")) << nota.join(' ').toStdString();
+    if (caso.monedas)
+      EXPECT_TRUE(nota.join(' ').endsWith(", MONEDA11 a 11.1234")) << nota.join(' ').toStdString();
+    EXPECT_EQ(texto(f, 16 + caso.renglones, 2), "CLAVE");
+    EXPECT_EQ(rep_->renTitulosFin, 16 + caso.renglones);
+    EXPECT_EQ(rep_->renDetalleIni, 18 + caso.renglones);
+  }
 }
 
 TEST_F(Generacion, OneCurrencyKeepsTheTemplatesCurrencyRow) {
