@@ -383,6 +383,9 @@ public:
   vb::Currency importe(const vb::Variant& precio, const vb::Variant& moneda, const vb::Variant& cantidad) const;
   // The currencies converted at a parity other than 1, by code, each with its parity.
   std::vector<std::pair<QString, vb::Currency>> extranjeras() const;
+  // The currency of a budget in one currency other than the national one, whose total is in it;
+  // "" when the total is in national currency.
+  QString monedaExtranjera() const;
   // What a report of converted prices says of them: "Precios en moneda nacional. DOLARES a 17.25"
   // (each currency of extranjeras() at its parity); "" when none is converted.
   QString nota() const;
@@ -396,7 +399,8 @@ private:
 };
 
 // Stores `Totalletra` of the general data: the budget total as "$###,###,###,##0.00##", in national
-// currency when the budget uses several currencies.
+// currency when the budget uses several currencies; a budget in one foreign currency names it after
+// the figure ("$10,376,937.62 DOLARES").
 void calculaTotalLetra();
 // The budget total converted to national currency by each currency's parity.
 vb::Currency totalMonedaNacional();

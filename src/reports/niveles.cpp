@@ -115,6 +115,13 @@ std::vector<std::pair<QString, vb::Currency>> ParidadesMoneda::extranjeras() con
   return otras;
 }
 
+QString ParidadesMoneda::monedaExtranjera() const {
+  if (convierte_ || paridades_.size() != 1)
+    return QString();
+  const QString moneda = paridades_.constBegin()->first;
+  return moneda.toCaseFolded() == nacional_.codigo.toCaseFolded() ? QString() : moneda;
+}
+
 QString ParidadesMoneda::nota() const {
   QStringList paridades;
   for (const auto& [moneda, paridad] : extranjeras())
@@ -133,7 +140,10 @@ void calculaTotalLetra() {
                                  rs.Value(QStringLiteral("Cantidad")));
   auto& dg = detalle::abierto(quarvel::rsDatosGenerales);
   dg.Edit();
-  dg.SetValue(QStringLiteral("Totalletra"), vb::Format(vb::Variant(total), QStringLiteral("$###,###,###,##0.00##")));
+  QString texto = vb::Format(vb::Variant(total), QStringLiteral("$###,###,###,##0.00##"));
+  if (const QString moneda = paridades.monedaExtranjera(); !moneda.isEmpty())
+    texto += QLatin1Char(' ') + moneda;
+  dg.SetValue(QStringLiteral("Totalletra"), texto);
   dg.Update();
 }
 

@@ -156,8 +156,13 @@ TEST_P(Conceptos, EveryRowMultipliesOutAndThePagesAddUp) {
   if (caso.total != 0) {
     EXPECT_EQ(total, Currency::fromDouble(caso.total));
   }
-  // The budget report's national total, as its title block prints it.
-  EXPECT_EQ(leido(vb::CStr(quarvel::rsDatosGenerales->Value("Totalletra"))), total);
+  // The budget report's total, as its title block prints it: in national currency, or in the one
+  // currency of the bid, named.
+  const QString unica = caso.paridades.size() == 1 && caso.paridades.firstKey() != "PESOS"
+                            ? QLatin1Char(' ') + caso.paridades.firstKey()
+                            : QString();
+  EXPECT_EQ(vb::CStr(quarvel::rsDatosGenerales->Value("Totalletra")),
+            vb::Format(vb::Variant(total), "$###,###,###,##0.00##") + unica);
   EXPECT_EQ(texto(r, suma + 1, 4), "Importe del Cto. cerrado al peso inmediato sup.");
   EXPECT_EQ(leido(texto(r, suma + 1, 8)), KorGen::RedondeaSuperior(total.toDouble()));
   EXPECT_EQ(texto(r, suma + 2, 4), QString::fromUtf8(caso.nota));

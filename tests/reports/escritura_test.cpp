@@ -323,7 +323,8 @@ TEST_F(Escritura, PartidaLevelsFromTheGeneralData) {
 }
 
 // The budget's total for the header of the reports: in national currency when the budget has several
-// currencies (each amount by its currency's parity), else in its one currency as it is.
+// currencies (each amount by its currency's parity), else in its one currency as it is, named when
+// it is not the national currency.
 TEST_F(Escritura, BudgetTotalsAndParities) {
   const auto totalLetra = [] {
     repgen::calculaTotalLetra();
@@ -341,11 +342,15 @@ TEST_F(Escritura, BudgetTotalsAndParities) {
   ejecuta("UPDATE Presupuesto SET Moneda = 'EUROS' WHERE Moneda = 'DOLARES'");
   EXPECT_EQ(repgen::totalMonedaNacional(), vb::Currency::fromScaled(103655726200LL));
   EXPECT_EQ(totalLetra(), "$10,365,572.62");
-  // One currency: its amounts as they are, whatever its parity.
+  // One currency: its amounts as they are, whatever its parity, named when it is not the national
+  // currency.
   for (const char* moneda : {"DOLARES", "PESOS", "EUROS"}) {
     ejecuta(QStringLiteral("UPDATE Presupuesto SET Moneda = '%1'").arg(moneda));
-    EXPECT_EQ(totalLetra(), "$10,376,937.62") << moneda;
+    EXPECT_EQ(totalLetra(), QStringLiteral("$10,376,937.62") +
+                                (QLatin1String(moneda) == QLatin1String("PESOS") ? "" : QStringLiteral(" ") + moneda));
   }
+  ejecuta("UPDATE Presupuesto SET Moneda = Null");
+  EXPECT_EQ(totalLetra(), "$10,376,937.62");
   // An empty budget totals zero.
   ejecuta("DELETE FROM Programa");
   ejecuta("DELETE FROM Presupuesto");

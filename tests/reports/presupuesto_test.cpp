@@ -214,6 +214,38 @@ TEST_F(Presupuesto, TotalsBySectionAndCurrency) {
   EXPECT_EQ(r.lastRow(), ren + 2);
 }
 
+// The budget's total in the title block of every printed page: in national currency when the bid
+// has several currencies, else in its one currency, named when that is not the national one.
+TEST_F(Presupuesto, TheTotalInTheTitlesSaysItsCurrency) {
+  struct Caso {
+    const char* nombre;
+    const char* sql;
+    const char* importe;
+  };
+  const Caso casos[] = {
+      {"dos", nullptr, "IMPORTE: $10,561,618.87"},  // 10,365,572.62 pesos + 11,365.00 dollars at 17.25
+      {"pesos", "UPDATE Presupuesto SET Moneda = 'PESOS'", "IMPORTE: $10,376,937.62"},
+      {"dolares", "UPDATE Presupuesto SET Moneda = 'DOLARES'", "IMPORTE: $10,376,937.62 DOLARES"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    if (caso.sql)
+      ejecuta(caso.sql);
+    elige(repgen::kPresupuesto);
+    ASSERT_TRUE(rep_->GeneraReporte());
+    guarda(QStringLiteral("importe-") + caso.nombre);
+    const QStringList paginas = paginasImpresas(QStringLiteral("importe-") + caso.nombre);
+    ASSERT_EQ(int(paginas.size()), rep_->numeroPagina);
+    for (int i = 0; i < paginas.size(); ++i) {
+      QStringList importes;
+      for (const QString& linea : paginas[i].split(QLatin1Char('\n')))
+        if (linea.simplified().startsWith("IMPORTE: "))
+          importes << linea.simplified();
+      EXPECT_EQ(importes, QStringList{caso.importe}) << "page " << i + 1;
+    }
+  }
+}
+
 TEST_F(Presupuesto, TotalsOfAnEmptyBudgetHaveNothingToPrint) {
   ejecuta("DELETE FROM Programa");
   ejecuta("DELETE FROM Presupuesto");
