@@ -92,7 +92,7 @@ void FrmErrores::reject() { Salir_Click(); }
 
 void FrmErrores::Imprimir_Click() {
   wb::PrintService& servicio = wb::PrintService::instance();
-  // Printed to a file: "Errores.pdf" in the bid's folder, never over a file unasked.
+  // Printed to a file: "Errores.pdf" in the bid's folder, never over a file unasked, and its place told.
   const bool archivo = servicio.printer().outputFormat() == QPrinter::PdfFormat;
   const QString pdf = archivo ? repgen::archivoPdf(QStringLiteral("Errores")) : QString();
   if (archivo && !wb::PrintService::mayReplace(pdf))
@@ -124,6 +124,8 @@ void FrmErrores::Imprimir_Click() {
     if (!impreso)
       ui::MsgBox(QStringLiteral("Error en FrmErrores.Imprimir_Click: 20102 No se puede imprimir en \"") +
                  servicio.printerName() + QLatin1Char('"'));
+    else if (archivo)  // no dialog chose the file: the user learns where it is
+      ui::MsgBox(QStringLiteral("La lista de errores se guardó en \"%1\".").arg(pdf), ui::vbOKOnly | ui::vbInformation);
   } catch (const vb::Error& e) {
     ui::MsgBox(QStringLiteral("Error en FrmErrores.Imprimir_Click: ") + QString::number(e.number()) + QLatin1Char(' ') +
                e.description());

@@ -133,8 +133,8 @@ TEST_F(Cantidades, TheListStopsAtAThousandConcepts) {
 }
 
 // "&Imprimir" prints the list as shown on the program's printer (on the PDF printer "Errores.pdf" in
-// the bid's folder, whatever file was printed to before); "&Salir" closes the window, which keeps
-// nothing.
+// the bid's folder, whatever file was printed to before, and says where it went); "&Salir" closes
+// the window, which keeps nothing.
 TEST(FrmErroresTest, PrintsTheListAndCloses) {
   testui::ScriptedMsgBoxes cajas;
   QTemporaryDir dir;
@@ -151,8 +151,9 @@ TEST(FrmErroresTest, PrintsTheListAndCloses) {
   if (impresora.outputFormat() == QPrinter::PdfFormat) {
     quarvel::rutaObra = dir.filePath("Obra.mdb");
     impresora.setOutputFileName(QString());
+    cajas.answer(ui::vbOK);
     f->Imprimir->click();
-    EXPECT_TRUE(cajas.shown().empty());
+    EXPECT_EQ(cajas.texts(), QStringList{"La lista de errores se guardó en \"" + dir.filePath("Errores.pdf") + "\"."});
     QFile pdf(dir.filePath("Errores.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));

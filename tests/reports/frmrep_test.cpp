@@ -319,7 +319,8 @@ TEST_F(Ventana, PrintedFilesAreNamedAfterTheirDocumentAndNeverReplacedUnasked) {
   QTest::mouseClick(f->Command1, Qt::LeftButton);
   EXPECT_EQ(cajas_.texts(), QStringList{"El archivo \"Presupuesto.pdf\" ya existe.\r\n¿Desea reemplazarlo?"});
 
-  // The schedule's quantities disagree: the error list is printed as "Errores.pdf".
+  // The schedule's quantities disagree: the error list is printed as "Errores.pdf" beside the bid,
+  // and the user is told so.
   ejecuta("UPDATE Presupuesto SET Cantidad = Cantidad + 1 WHERE Codigo = 'PRE-001'");
   int impresiones = 0;
   responde = [&](QDialog* d) {
@@ -328,8 +329,10 @@ TEST_F(Ventana, PrintedFilesAreNamedAfterTheirDocumentAndNeverReplacedUnasked) {
       ++impresiones;
     }
   };
+  cajas_.answer(ui::vbOK);
   elige(f->Combo2, repgen::kProgramaObra);
   EXPECT_EQ(impresiones, 1);
+  EXPECT_EQ(cajas_.texts().last(), "La lista de errores se guardó en \"" + ruta("Errores.pdf") + "\".");
   QFile errores(ruta("Errores.pdf"));
   ASSERT_TRUE(errores.open(QIODevice::ReadOnly));
   const QByteArray lista = errores.readAll();
