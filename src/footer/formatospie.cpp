@@ -108,6 +108,10 @@ void PaginaPie::despuesDeFormato() {
 namespace {
 
 // Shows a format dialog modal, a new one each time, once prepara has set it up.
+// A format replaces the footer's rows, or saves them: a value still typed in a cell is stored first,
+// into the footer it was typed in, as Enter would store it.
+void asientaEdiciones() { ui::Forms::instance().finishPendingEdits(); }
+
 template <class Dialogo, class F>
 void muestra(F&& prepara) {
   auto& formas = ui::Forms::instance();
@@ -121,6 +125,7 @@ void muestra(F&& prepara) {
 
 void PaginaPie::Command1_Click() {
   if (rechazaObraCerrada()) return;
+  asientaEdiciones();
   // A second look at the contractors' formats keeps the base footer saved at the first.
   if (!ContratistaEnVista()) copiarPieBase();
   atrapa(QStringLiteral("frmDatGen.Command1_Click no.: "), QStringLiteral(" "), [this] {
@@ -132,6 +137,7 @@ void PaginaPie::Command1_Click() {
 
 void PaginaPie::Command6_Click() {
   if (rechazaObraCerrada()) return;
+  asientaEdiciones();
   atrapa(QStringLiteral("frmDatGen.Command6_Click no.: "), QStringLiteral(" "), [this] {
     muestra<frmPieAbre>([](frmPieAbre&) {});
     despuesDeFormato();
@@ -140,6 +146,7 @@ void PaginaPie::Command6_Click() {
 }
 
 void PaginaPie::Command5_Click() {
+  asientaEdiciones();
   atrapa(QStringLiteral("frmDatGen.Command5_Click  "), QStringLiteral(" "), [this] {
     muestra<frmPieGraba>([](frmPieGraba&) {});
     enfocaGrid();
@@ -149,6 +156,7 @@ void PaginaPie::Command5_Click() {
 
 void PaginaPie::Commmand3_Click() {
   if (rechazaObraCerrada()) return;
+  asientaEdiciones();
   atrapa(QStringLiteral("frmDatGen.Commmand3_Click  "), QStringLiteral(" "), [this] {
     if (ui::MsgBox(QStringLiteral("¿Está seguro de limpiar el formato?"), ui::vbOKCancel | ui::vbQuestion) != ui::vbOK)
       return;

@@ -50,6 +50,9 @@ void FrmDatGen::Aceptar_Click() {
   // come first, as leaving the box would.
   if (Redondeo->hasFocus()) Redondeo_Validate();
   for (ui::DatePicker* fecha : {FechaIni, FechaFin, FechaTope, FechaCon}) fecha->Commit();
+  // A value left typed in an open window's grid is stored first, where it was typed: the save may
+  // renumber or clear the periods under it.
+  ui::Forms::instance().finishPendingEdits();
 
   dao::Recordset& datos = *quarvel::rsDatosGenerales;
   if (quarvel::edicion == 2 &&

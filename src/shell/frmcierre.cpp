@@ -190,6 +190,9 @@ void FrmCierre::Aceptar_Click() {
         return;
       }
     }
+    // A value left typed in an open window is stored first, as Enter would store it: once the bid is
+    // locked it would be refused.
+    ui::Forms::instance().finishPendingEdits();
     datos->Edit();
     datos->SetValue(QStringLiteral("BaseCerrada"), cerrar);
     datos->SetValue(QStringLiteral("Contraseña"), cerrar ? clave(Contrasena->text()) : QStringLiteral(" "));

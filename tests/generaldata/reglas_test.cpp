@@ -2,6 +2,8 @@
 // filter, select on focus, Enter as Tab, the Alt+A clash, and the footer page hosted in it.
 #include "datgenfixture.h"
 
+#include "frmpieabre.h"
+
 #include "textbox.h"
 #include "unboundgrid.h"
 #include "vbdate.h"
@@ -452,6 +454,57 @@ TEST_F(Reglas, ARefusedFooterValueIsToldAndItsEditorStaysOpenWithTheTypedText) {
     EXPECT_EQ(vb::CDbl(guardado(c.campo, *quarvel::dbObra, "Pie WHERE Renglon = 2")), 1.0);
     EXPECT_EQ(cajasCaso.shown().size(), 1u);
     ASSERT_TRUE(acepta());
+  }
+}
+
+// A footer value typed, no Enter, then a format opened (a click on "Abrir formato") or the footer
+// cleared (Alt+L): the value is stored into the footer it was typed in, before the format replaces
+// it, and never lands in the new footer's row.
+TEST_F(Reglas, AFooterValueLeftTypedNeverLandsInTheFormatThatReplacesTheFooter) {
+  struct Caso {
+    const char* nombre;
+    Qt::Key atajo;
+    std::vector<double> factores;  // of Pie afterwards, by row
+  } casos[] = {{"Abrir formato", Qt::Key_A, {0, 10, 0}}, {"Limpiar formato", Qt::Key_L, {}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    abre(1, QStringLiteral("Ejemplo.mdb"), [](dao::Database&, dao::Database& biblioteca) {
+      biblioteca.Execute("INSERT INTO CalCab (Formato, Descripcion) VALUES ('TRES', 'Tres renglones')");
+      biblioteca.Execute("INSERT INTO CalDet (Formato, Renglon, Texto, Renglon1, Operacion, Factor, Porcen, Total) "
+                         "VALUES ('TRES', 1, 'Costo directo', 99, '*', 0, ' ', 100)");
+      biblioteca.Execute("INSERT INTO CalDet (Formato, Renglon, Texto, Renglon1, Operacion, Factor, Porcen, Total) "
+                         "VALUES ('TRES', 2, 'Indirectos', 1, '*', 10, '%', 10)");
+      biblioteca.Execute("INSERT INTO CalDet (Formato, Renglon, Texto, Renglon1, Renglon2, Operacion, Factor, Porcen, "
+                         "Total) VALUES ('TRES', 3, 'Total', 1, 2, '*', 0, ' ', 110)");
+    });
+    ASSERT_TRUE(carga());
+    ASSERT_TRUE(activa());
+    ui::UnboundGrid* grid = forma->pagina->Grid1;
+    ASSERT_TRUE(tecleaEnPie(1, grid->ColumnIndex(QStringLiteral("Factor")), QStringLiteral("77")));
+    ui::Forms::instance().setModalRunner([](QDialog* d) {
+      auto* lista = qobject_cast<frmPieAbre*>(d);
+      EXPECT_TRUE(lista);
+      if (lista) {
+        for (int i = 0; i < lista->Grid1->RowCount(); ++i)
+          if (lista->Grid1->CellText(i, 0) == "TRES") lista->Grid1->SetRow(i);
+        lista->Command1->click();
+      }
+      return 0;
+    });
+    if (c.atajo == Qt::Key_L) cajas.answer(ui::vbOK);  // "¿Está seguro de limpiar el formato?"
+    if (c.atajo == Qt::Key_L) {
+      tecla(c.atajo, Qt::AltModifier);
+      QTest::qWait(300);  // a mnemonic clicks its button after a short delay
+    } else {
+      QTest::mouseClick(forma->pagina->Command6, Qt::LeftButton);
+    }
+    ui::Forms::instance().setModalRunner({});
+    EXPECT_EQ(cajas.shown().size(), c.atajo == Qt::Key_L ? 1u : 0u) << cajas.texts().join(" | ").toStdString();
+    ASSERT_TRUE(acepta());
+    std::vector<double> factores;
+    auto pie = quarvel::dbObra->OpenRecordset("SELECT Factor FROM Pie ORDER BY Renglon", dao::RecordsetType::Snapshot);
+    for (; !pie->EOF_(); pie->MoveNext()) factores.push_back(vb::CDbl(pie->Value("Factor")));
+    EXPECT_EQ(factores, c.factores);
   }
 }
 

@@ -168,6 +168,13 @@ void Forms::finishUnload(QWidget* form) {
   (frame ? frame : form)->deleteLater();
 }
 
+void Forms::finishPendingEdits() {
+  QList<QPointer<QWidget>> all;
+  for (QWidget* f : loaded()) all.append(f);
+  for (const QPointer<QWidget>& f : all)
+    if (f && isLoaded(f)) finishPendingEdits(f);
+}
+
 void Forms::finishPendingEdits(QWidget* form) {
   // The form's own controls: those of a form shown inside it (an MDI child of the main window) are
   // finished when that form unloads.

@@ -74,6 +74,10 @@ public:
   bool unload(QWidget* form);
   // Unloads every loaded form whose Name differs (case-sensitively) from `keep`.
   void descargaFormas(const QString& keep);
+  // Before an action that changes the rows under the loaded forms' controls (their data read anew
+  // or renumbered): every pending edit is finished as Enter finishes it, written where it was typed
+  // or explained and dropped, so that none lands later on a row or column that means another thing.
+  void finishPendingEdits();
 
   void setMdiArea(QMdiArea* area);
   QMdiArea* mdiArea() const { return area_; }
