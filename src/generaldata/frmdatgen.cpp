@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QValidator>
@@ -272,6 +273,7 @@ bool cargaFecha(ui::DatePicker& p, const vb::Variant& v) {
 }  // namespace
 
 void FrmDatGen::Form_Load() {
+  const QScopedValueRollback<bool> cargando(cargando_, true);
   try {
     const bool plicadora = quarvel::edicion == 1;
     // Only an open bid has general data (the main window offers the dialog only then).

@@ -118,6 +118,11 @@ public:
   void CalculaDiasCalendario();
   bool ExisteForma(const QString& nombre) const;
   void ActualizaPrograma();
+  // The period count is an Integer: the sentence that refuses project dates giving more periods than
+  // it holds at that periodicity (the longest project it allows, and the last end the start allows);
+  // none when the count fits, or when there are no two dates in order to count.
+  static std::optional<QString> DuracionExcesiva(const vb::Variant& inicio, const vb::Variant& fin,
+                                                 int16_t periodicidad);
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -155,6 +160,12 @@ private:
   void cambioDeFecha();
   void clicPeriodicidad(int16_t codigo);
   int16_t periodicidadElegida() const;
+  // The periodicity the save counts the periods at: the option chosen, else (the contractor sees none)
+  // the stored one.
+  int16_t periodicidadDeLaCuenta() const;
+  // The label Periodos for the dates shown at a periodicity (0: none chosen). Dates the count cannot
+  // hold leave the label without a count and are told once the click under way is over.
+  void muestraPeriodos(int16_t codigo);
   // The save of Aceptar_Click, after the closed-bid check, up to the stored row: refused by a check,
   // given up at the question about the schedule, or stored (ajuste: what follows for the schedule).
   enum class Grabacion { Rechazada, Desistida, Guardada };
@@ -169,6 +180,8 @@ private:
   bool guardando_ = false;
   bool cambiaronPeriodos_ = false;  // by the save under way
   bool activacionPendiente_ = false;
+  bool cargando_ = false;         // Form_Load under way: what it sets is not the user's doing
+  bool avisoDuracion_ = false;    // the sentence of DuracionExcesiva waits to be shown
   // FechaConcurso held a text that is no date the box can show: the box holds none, and the stored
   // text stays until a date is picked.
   bool fechaConIlegible_ = false;

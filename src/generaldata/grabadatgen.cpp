@@ -25,11 +25,6 @@ using namespace datgen;
 
 namespace {
 
-int16_t entero(const vb::Variant& v) {
-  if (general::esNulo(v) || !vb::IsNumeric(v)) return 0;
-  return vb::CInt(v);
-}
-
 // The same day, or both without one.
 bool mismoDia(const vb::Variant& a, const vb::Variant& b) {
   if (general::esNulo(a) || general::esNulo(b)) return general::esNulo(a) == general::esNulo(b);
@@ -182,15 +177,6 @@ FrmDatGen::Grabacion FrmDatGen::grabaDatos(std::optional<datgen::AjustePrograma>
   const vb::Variant finGuardado = datos.Value(QStringLiteral("FechaFinalProy"));
   const vb::Variant inicio = FechaIni->HasDate() ? FechaIni->Value() : inicioGuardado;
   const vb::Variant fin = FechaFin->HasDate() ? FechaFin->Value() : finGuardado;
-  if (plicadora) {
-    datos.SetValue(QStringLiteral("Periodos"), vb::Variant(int16_t(vb::Val(Periodos->text()))));
-  } else if (!mismoDia(inicio, inicioGuardado) || !mismoDia(fin, finGuardado)) {
-    // The contractor sees no periodicity and no count: when he moves the dates, the count follows them
-    // at the stored periodicity; otherwise the stored count stays.
-    int16_t periodicidad = entero(datos.Value(QStringLiteral("Periodicidad")));
-    if (periodicidad < 1 || periodicidad > 4) periodicidad = 1;
-    datos.SetValue(QStringLiteral("Periodos"), general::CuentaPeriodos(inicio, fin, periodicidad));
-  }
   if (FechaIni->HasDate()) datos.SetValue(QStringLiteral("FechaInicioProy"), FechaIni->Value());
   if (FechaFin->HasDate()) datos.SetValue(QStringLiteral("FechaFinalProy"), FechaFin->Value());
   if (FechaTope->HasDate()) datos.SetValue(QStringLiteral("FechaTope"), FechaTope->Value());
@@ -205,6 +191,18 @@ FrmDatGen::Grabacion FrmDatGen::grabaDatos(std::optional<datgen::AjustePrograma>
     ui::MsgBox(QStringLiteral("La fecha de Fin de proyecto no puede ser menor a la fecha inicial."));
     return Grabacion::Rechazada;
   }
+  // The period count, which must fit its field. The contractor sees no periodicity and no count: when
+  // he moves the dates, the count follows them at the stored periodicity; otherwise the stored count
+  // stays.
+  if (const auto frase = DuracionExcesiva(inicio, fin, periodicidadDeLaCuenta())) {
+    rechazaGrabacion(true);
+    ui::MsgBox(*frase);
+    return Grabacion::Rechazada;
+  }
+  if (plicadora)
+    datos.SetValue(QStringLiteral("Periodos"), vb::Variant(int16_t(vb::Val(Periodos->text()))));
+  else if (!mismoDia(inicio, inicioGuardado) || !mismoDia(fin, finGuardado))
+    datos.SetValue(QStringLiteral("Periodos"), general::CuentaPeriodos(inicio, fin, periodicidadDeLaCuenta()));
 
   const QString contrato = Texto(QStringLiteral("Contrato"));
   if (!general::esNulo(vb::Variant(contrato))) datos.SetValue(QStringLiteral("numContrato"), vb::Variant(contrato));

@@ -8,7 +8,10 @@
 #include "forms.h"
 #include "frmprograma.h"
 #include "general.h"
+#include "msgbox.h"
+#include "periodos.h"
 #include "quarvel.h"
+#include "vbdate.h"
 #include "textbox.h"
 #include "usernumber.h"
 #include "utilidades.h"
@@ -19,6 +22,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <cmath>
+#include <limits>
+
 // ---------------------------------------------------------------------------------------------------
 // Calendar days and periods
 
@@ -27,7 +33,43 @@ void FrmDatGen::FechaFin_Change() { cambioDeFecha(); }
 
 void FrmDatGen::cambioDeFecha() {
   CalculaDiasCalendario();
-  Periodos->setText(QString::number(general::CuentaPeriodos(FechaIni->Value(), FechaFin->Value(), periodicidadElegida())));
+  muestraPeriodos(periodicidadElegida());
+}
+
+void FrmDatGen::muestraPeriodos(int16_t codigo) {
+  const bool demasiados = DuracionExcesiva(FechaIni->Value(), FechaFin->Value(), periodicidadDeLaCuenta()).has_value();
+  if (demasiados && codigo != 0)
+    Periodos->clear();
+  else
+    Periodos->setText(QString::number(general::CuentaPeriodos(FechaIni->Value(), FechaFin->Value(), codigo)));
+  if (!demasiados || cargando_ || avisoDuracion_) return;
+  // Not inside the click or the focus change that brought the date: the box would take the click.
+  avisoDuracion_ = true;
+  ui::AfterClick(this, [this] {
+    avisoDuracion_ = false;
+    if (!isVisible()) return;
+    // Said as the dates stand now, if they still cannot be held.
+    if (const auto frase = DuracionExcesiva(FechaIni->Value(), FechaFin->Value(), periodicidadDeLaCuenta()))
+      ui::MsgBox(*frase);
+  });
+}
+
+std::optional<QString> FrmDatGen::DuracionExcesiva(const vb::Variant& inicio, const vb::Variant& fin,
+                                                   int16_t periodicidad) {
+  if (general::esNulo(inicio) || general::esNulo(fin) || !vb::IsDate(inicio) || !vb::IsDate(fin)) return std::nullopt;
+  if (periodicidad < 1 || periodicidad > 4) return std::nullopt;
+  const double desde = std::floor(vb::CDate(inicio));
+  const double hasta = std::floor(vb::CDate(fin));
+  constexpr int kMaximo = std::numeric_limits<int16_t>::max();
+  if (hasta < desde || periodos::periodoDe(hasta, desde, periodicidad) <= kMaximo) return std::nullopt;
+  static const char* const kNombre[] = {"mensual", "quincenal", "semanal", "diaria"};
+  static const char* const kUnidad[] = {"meses", "quincenas", "semanas", "días"};
+  const double ultimo = periodos::finDe(periodos::primerDia(kMaximo, desde, periodicidad), periodicidad);
+  return QStringLiteral("Con periodicidad %1 la obra dura a lo más %2 %3: si inicia el %4, debe terminar a más "
+                        "tardar el %5.")
+      .arg(QString::fromUtf8(kNombre[periodicidad - 1]),
+           vb::Format(vb::Variant(int32_t(kMaximo)), QStringLiteral("#,##0")),
+           QString::fromUtf8(kUnidad[periodicidad - 1]), vb::dateToString(desde), vb::dateToString(ultimo));
 }
 
 // 0 when no option is selected (always so in the contractor edition, whose options are hidden).
@@ -45,9 +87,12 @@ void FrmDatGen::optQuincenal_Click() { clicPeriodicidad(2); }
 void FrmDatGen::optSemanal_Click() { clicPeriodicidad(3); }
 void FrmDatGen::optDiaria_Click() { clicPeriodicidad(4); }
 
-void FrmDatGen::clicPeriodicidad(int16_t codigo) {
-  Periodos->setText(QString::number(general::CuentaPeriodos(FechaIni->Value(), FechaFin->Value(), codigo)));
+int16_t FrmDatGen::periodicidadDeLaCuenta() const {
+  if (const int16_t elegida = periodicidadElegida()) return elegida;
+  return periodos::periodicidadDe(quarvel::rsDatosGenerales->Value(QStringLiteral("Periodicidad")));
 }
+
+void FrmDatGen::clicPeriodicidad(int16_t codigo) { muestraPeriodos(codigo); }
 
 void FrmDatGen::CalculaDiasCalendario() {
   const vb::Variant inicio = FechaIni->Value();

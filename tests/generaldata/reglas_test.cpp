@@ -3,6 +3,7 @@
 #include "datgenfixture.h"
 
 #include "frmpieabre.h"
+#include "obra_periodica.h"
 
 #include "textbox.h"
 #include "unboundgrid.h"
@@ -57,6 +58,98 @@ TEST_F(Reglas, PeriodicityOptionsAndDateChangesRecountThePeriods) {
   EXPECT_EQ(forma->DiasCal->text(), "40");
   forma->optMensual->click();
   EXPECT_EQ(forma->Periodos->text(), "0");
+}
+
+// The period count is an Integer: dates that give more than 32,767 periods (a daily bid whose end has
+// one wrong digit, 2125) are told when typed, with the longest project the periodicity allows, the
+// label shows no count, and Aceptar refuses them the same way, storing nothing, until they are
+// mended. Both editions (the contractor counts at the stored periodicity).
+TEST_F(Reglas, DatesTooFarApartForThePeriodCountAreToldAndNothingIsStoredUntilMended) {
+  struct Caso {
+    int16_t edicion;
+    int periodicidad;
+    const char* fin;
+    const char* frase;
+  } casos[] = {
+      {1, 4, "2/3/2125",
+       "Con periodicidad diaria la obra dura a lo más 32,767 días: si inicia el 03/03/2025, debe terminar a más "
+       "tardar el 18/11/2114."},
+      {2, 4, "2/3/2125",
+       "Con periodicidad diaria la obra dura a lo más 32,767 días: si inicia el 03/03/2025, debe terminar a más "
+       "tardar el 18/11/2114."},
+      {1, 3, "1/1/2700",
+       "Con periodicidad semanal la obra dura a lo más 32,767 semanas: si inicia el 03/03/2025, debe terminar a más "
+       "tardar el 27/02/2653."},
+      {1, 2, "1/1/3400",
+       "Con periodicidad quincenal la obra dura a lo más 32,767 quincenas: si inicia el 03/03/2025, debe terminar a "
+       "más tardar el 15/06/3390."},
+      {1, 1, "31/12/9999",
+       "Con periodicidad mensual la obra dura a lo más 32,767 meses: si inicia el 03/03/2025, debe terminar a más "
+       "tardar el 30/09/4755."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.frase);
+    testui::ScriptedMsgBoxes cajasCaso;
+    abre(c.edicion, QStringLiteral("Ejemplo.mdb"), [&c](dao::Database& obra, dao::Database&) {
+      if (c.periodicidad != 1) testsupport::cambiaPeriodicidad(obra, c.periodicidad);
+      obra.Execute("UPDATE DatosGenerales SET FechaTope = 2958465");  // 31/12/9999
+    });
+    const QString periodos = texto(dato("Periodos"));
+    const int volumenes = cuenta("SELECT * FROM Programa");
+    ASSERT_TRUE(carga());
+    ASSERT_TRUE(activa());
+    muestraPagina(QStringLiteral("Obra"));
+    forma->FechaFin->setFocus();
+    cajasCaso.answer(ui::vbOK);
+    QTest::keyClicks(forma->FechaFin, c.fin);
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(cajasCaso.texts(), QStringList{QString::fromUtf8(c.frase)});
+    if (c.edicion == 1) EXPECT_EQ(forma->Periodos->text(), "") << "no count, neither the old one";
+    EXPECT_EQ(forma->DiasCal->text(), vb::numberText(vb::CDate(forma->FechaFin->Value()) - vb::CDate(forma->FechaIni->Value()) + 1));
+
+    cajasCaso.answer(ui::vbOK);
+    EXPECT_FALSE(acepta());
+    EXPECT_EQ(cajasCaso.texts(), (QStringList{QString::fromUtf8(c.frase), QString::fromUtf8(c.frase)}));
+    EXPECT_EQ(quarvel::rsDatosGenerales->GetEditMode(), dao::EditMode::None);
+    EXPECT_EQ(vb::toQDate(vb::CDate(dato("FechaFinalProy"))), QDate(2025, 8, 29));
+    EXPECT_EQ(texto(dato("Periodos")), periodos);
+    EXPECT_EQ(cuenta("SELECT * FROM Programa"), volumenes);
+
+    // Mended: a month later is stored with its count.
+    forma->FechaFin->setFocus();
+    QTest::keyClicks(forma->FechaFin, "29/09/2025");
+    tecla(Qt::Key_Tab);
+    ASSERT_TRUE(acepta());
+    EXPECT_EQ(cajasCaso.shown().size(), 2u) << cajasCaso.texts().join(" | ").toStdString();
+    EXPECT_EQ(vb::toQDate(vb::CDate(dato("FechaFinalProy"))), QDate(2025, 9, 29));
+    EXPECT_EQ(vb::CInt(dato("Periodos")),
+              testsupport::periodoCalendario(QDate(2025, 9, 29), QDate(2025, 3, 3), c.periodicidad));
+    EXPECT_EQ(cuenta("SELECT * FROM Programa"), volumenes);
+  }
+}
+
+// A periodicity chosen for dates that it would count past 32,767 periods is told the same way.
+TEST_F(Reglas, APeriodicityThatWouldCountTooManyPeriodsIsTold) {
+  abre(1, QStringLiteral("Ejemplo.mdb"),
+       [](dao::Database& obra, dao::Database&) { obra.Execute("UPDATE DatosGenerales SET FechaTope = 2958465"); });
+  ASSERT_TRUE(carga());
+  ASSERT_TRUE(activa());
+  muestraPagina(QStringLiteral("Obra"));
+  forma->FechaFin->setFocus();
+  QTest::keyClicks(forma->FechaFin, "2/3/2125");
+  tecla(Qt::Key_Tab);
+  EXPECT_EQ(forma->Periodos->text(), "1201");
+  EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(" | ").toStdString();
+  cajas.answer(ui::vbOK);
+  QTest::mouseClick(forma->optDiaria, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(cajas.texts(), QStringList{"Con periodicidad diaria la obra dura a lo más 32,767 días: si inicia el "
+                                       "03/03/2025, debe terminar a más tardar el 18/11/2114."});
+  EXPECT_EQ(forma->Periodos->text(), "");
+  QTest::mouseClick(forma->optSemanal, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(forma->Periodos->text(), "5218");
+  EXPECT_EQ(cajas.shown().size(), 1u);
 }
 
 TEST_F(Reglas, TheContractorsPeriodCountStaysZeroOnScreen) {
