@@ -181,8 +181,8 @@ void FrmPrograma::BeforeColUpdate(int colIndex, const vb::Variant& oldValue, boo
     return;
   }
   // A date is stored as the date it reads as, not as the text typed.
-  if ((tipo == programa::Columna::Comienzo || tipo == programa::Columna::Fin) && vb::IsDate(texto))
-    columna.SetValue(vb::Variant::fromDate(vb::CDate(texto)));
+  if (tipo == programa::Columna::Comienzo || tipo == programa::Columna::Fin)
+    if (const auto fecha = programa::FechaTecleada(texto)) columna.SetValue(*fecha);
 }
 
 void FrmPrograma::AfterColUpdate(int colIndex) {

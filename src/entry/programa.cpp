@@ -35,6 +35,12 @@ std::optional<double> fechaDe(const vb::Variant& v) {
 
 std::optional<double> datoFecha(const QString& campo) { return fechaDe(datosGenerales().Value(campo)); }
 
+std::optional<double> fechaTecleada(const QString& texto) {
+  const std::optional<QDate> dia = vb::parseTypedDate(texto);
+  if (!dia) return std::nullopt;
+  return vb::fromQDate(*dia);
+}
+
 bool baseCerrada() {
   const vb::Variant v = datosGenerales().Value(QStringLiteral("BaseCerrada"));
   return !v.isNull() && vb::CBool(v);
@@ -83,7 +89,7 @@ bool mismoValor(Columna columna, const vb::Variant& anterior, const QString& tex
   case Columna::Comienzo:
   case Columna::Fin: {
     const std::optional<double> antes = fechaDe(anterior);
-    const std::optional<double> ahora = fechaDe(texto);
+    const std::optional<double> ahora = fechaTecleada(texto);
     return antes && ahora && *antes == *ahora;
   }
   case Columna::Periodo:
@@ -100,7 +106,7 @@ bool mismoValor(Columna columna, const vb::Variant& anterior, const QString& tex
 }
 
 int16_t revisaComienzo(const vb::Variant& anterior, const QString& texto, const Fila& fila) {
-  const std::optional<double> nueva = fechaDe(texto);
+  const std::optional<double> nueva = fechaTecleada(texto);
   if (!nueva)
     return kValorInvalido;
   const std::optional<double> inicioProyecto = datoFecha(QStringLiteral("FechaInicioProy"));
@@ -117,7 +123,7 @@ int16_t revisaComienzo(const vb::Variant& anterior, const QString& texto, const 
 }
 
 int16_t revisaFin(const vb::Variant& anterior, const QString& texto, const Fila& fila) {
-  const std::optional<double> nueva = fechaDe(texto);
+  const std::optional<double> nueva = fechaTecleada(texto);
   if (!nueva)
     return kValorInvalido;
   const std::optional<double> finProyecto = datoFecha(QStringLiteral("FechaFinalProy"));
@@ -156,6 +162,12 @@ int16_t revisaVolumen(int periodo, const vb::Variant& anterior, const QString& t
 }
 
 }  // namespace
+
+std::optional<vb::Variant> FechaTecleada(const QString& texto) {
+  const std::optional<double> dia = fechaTecleada(texto);
+  if (!dia) return std::nullopt;
+  return vb::Variant::fromDate(*dia);
+}
 
 QString mensaje(int codigo) {
   switch (codigo) {

@@ -70,6 +70,9 @@ struct Fila {
   vb::Variant cantidad, total, comienzo, fin;
 };
 
+// The day a date typed into a cell names, read as every typed date is (vb::parseTypedDate).
+std::optional<vb::Variant> FechaTecleada(const QString& texto);
+
 // The checks of an edited cell, before it is stored: `anterior` is the cell's old value, `texto` what
 // was typed; `periodo` the period of a period column. A date accepted for Comienzo or Fin first folds
 // the volumes it leaves outside into its period (AgrupaPeriodosInicio / AgrupaPeriodosFin).

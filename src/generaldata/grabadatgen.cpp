@@ -42,9 +42,11 @@ const QString kCerrada = QStringLiteral("La base de datos esta cerrada no se pue
 void FrmDatGen::Aceptar_Click() {
   if (guardando_) return;  // a second click while the first one's save is under way
   // A shortcut press leaves the focus where it was: the rounding box's check and a date being typed
-  // come first, as leaving the box would.
+  // come first, as leaving the box would. A date the box cannot read is told and stays for mending:
+  // nothing is stored meanwhile.
   if (Redondeo->hasFocus()) Redondeo_Validate();
-  for (ui::DatePicker* fecha : {FechaIni, FechaFin, FechaTope, FechaCon}) fecha->Commit();
+  for (ui::DatePicker* fecha : {FechaIni, FechaFin, FechaTope, FechaCon})
+    if (!fecha->Commit()) return;
   // A value left typed in an open window's grid is stored first, where it was typed: the save may
   // renumber or clear the periods under it.
   ui::Forms::instance().finishPendingEdits();

@@ -15,6 +15,7 @@
 #include "ventanas.h"
 #include "vbdate.h"
 
+#include "manos_grid.h"
 #include "qt_print.h"
 
 #include <QApplication>
@@ -166,6 +167,41 @@ TEST_F(FrmProgramaTest, MovedDatesFoldTheVolumes) {
   EXPECT_EQ(columna("SELECT Format(FechaIni, 'dd/mm/yyyy') & '-' & Format(FechaFin, 'dd/mm/yyyy') FROM Presupuesto "
                     "WHERE Partida='A01004' AND Renglon=1"),
             QStringList({"20/05/2025-31/05/2025"}));
+}
+
+// A date typed into a Comienzo or Fin cell is read as the date boxes read one: "/", "-" or "." between
+// day, month and year, two- or four-digit years, or digits alone; anything else is refused.
+TEST_F(FrmProgramaTest, DatesTypedIntoTheCellsAreReadAsInEveryDateBox) {
+  struct Caso {
+    int columna;  // 6 Comienzo, 7 Fin
+    const char* tecleado;
+    const char* guardado;  // what the cell then shows; nullptr: refused
+  } casos[] = {
+      {6, "20-5-25", "20/05/2025"}, {6, "21.5.25", "21/05/2025"},   {6, "220525", "22/05/2025"},
+      {6, "23-05-2025", "23/05/2025"}, {7, "30.6.2025", "30/06/2025"}, {7, "29/6/25", "29/06/2025"},
+      {7, "28062025", "28/06/2025"},
+      {6, "20/05", nullptr},  {6, "2025-05-20", nullptr}, {6, "31/06/2025", nullptr}, {7, "20.5-25", nullptr},
+      {7, "mayo 2025", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tecleado);
+    const int r = fila("A01004", 1);
+    const QString antes = grid->cellText(r, c.columna);
+    if (!c.guardado) cajas.answer(ui::vbOK);
+    testsupport::tecleaCelda(*grid, r, c.columna, QString::fromLatin1(c.tecleado));
+    QApplication::processEvents();
+    if (c.guardado) {
+      EXPECT_EQ(grid->cellText(r, c.columna), c.guardado);
+      continue;
+    }
+    ASSERT_FALSE(cajas.texts().isEmpty());
+    EXPECT_EQ(cajas.texts().last(), "El valor es inválido");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->cellText(r, c.columna), antes);
+  }
+  EXPECT_EQ(cajas.shown().size(), 5u);
+  EXPECT_EQ(concepto("A01004", 1).left(21), "23/05/2025-28/06/2025");
 }
 
 TEST_F(FrmProgramaTest, ClosedBidRefusesEveryChange) {

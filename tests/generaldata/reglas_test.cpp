@@ -385,11 +385,21 @@ TEST_F(Reglas, ADateTypedAsShownAndEnterMoveOnWithThatDateAndItsCounts) {
   EXPECT_EQ(enfocado(), "FechaTope");
   EXPECT_EQ(forma->DiasCal->text(), "105");  // 3 March to 15 June
   EXPECT_EQ(forma->Periodos->text(), "4");
-  // A day that does not exist gives the old date back when the box is left.
+  // A day that does not exist is told when the box is left, and stays in it for mending; Escape
+  // gives it up.
   forma->FechaFin->setFocus();
   QTest::keyClicks(forma->FechaFin, "31/06/2025");
+  cajas.answer(ui::vbOK);
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(cajas.texts(), QStringList{"\"31/06/2025\" no es una fecha. Escriba el día, el mes y el año, por ejemplo "
+                                       "25/03/2025, 25-3-25, 25.3.25 o 250325."});
+  EXPECT_EQ(enfocado(), "FechaFin");
+  EXPECT_EQ(dia(forma->FechaFin), QDate(2025, 6, 15));
+  tecla(Qt::Key_Escape);
+  EXPECT_TRUE(ui::Forms::instance().find<FrmDatGen>()) << "Escape gave the entry up, not the dialog";
   tecla(Qt::Key_Tab);
   EXPECT_EQ(dia(forma->FechaFin), QDate(2025, 6, 15));
+  EXPECT_EQ(cajas.shown().size(), 1u);
   // A date still being typed is taken by Aceptar's shortcut (the volumes of July and August go: Yes).
   forma->FechaFin->setFocus();
   QTest::keyClicks(forma->FechaFin, "30062025");
@@ -427,6 +437,63 @@ TEST_F(Reglas, DatesTypedWithTwoDigitYearsAreTakenInEveryDateBox) {
   EXPECT_TRUE(acepta());
   EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(" | ").toStdString();
   EXPECT_EQ(vb::toQDate(vb::CDate(dato("FechaFinalProy"))), QDate(2025, 8, 31));
+}
+
+// Every date box of the dialog reads dates as the schedule's date cells do: "/", "-" or "." between
+// day, month and year, or digits alone. One it cannot read is told, and Aceptar refuses the dialog
+// while it stands (nothing stored), the box holding the entry for mending.
+TEST_F(Reglas, EveryDateBoxReadsHyphensPointsAndDigitsAndAceptarWaitsForAnUnreadableOne) {
+  struct Caso {
+    int16_t edicion;
+    ui::DatePicker* FrmDatGen::*caja;
+    const char* tecleado;
+    QDate esperado;
+  } casos[] = {{1, &FrmDatGen::FechaIni, "25-3-25", {2025, 3, 25}},   {1, &FrmDatGen::FechaFin, "25.9.2025", {2025, 9, 25}},
+               {1, &FrmDatGen::FechaTope, "300925", {2025, 9, 30}},   {1, &FrmDatGen::FechaCon, "1.2.25", {2025, 2, 1}},
+               {2, &FrmDatGen::FechaFin, "30-08-2025", {2025, 8, 30}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tecleado);
+    abre(c.edicion);
+    ASSERT_TRUE(carga());
+    ASSERT_TRUE(activa());
+    ui::DatePicker* fecha = forma.data()->*c.caja;
+    muestraPagina(fecha == forma->FechaCon ? QStringLiteral("Concurso") : QStringLiteral("Obra"));
+    fecha->setFocus();
+    QTest::keyClicks(fecha, c.tecleado);
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(dia(fecha), c.esperado);
+    EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(" | ").toStdString();
+  }
+  EXPECT_TRUE(acepta());
+  EXPECT_EQ(vb::toQDate(vb::CDate(dato("FechaFinalProy"))), QDate(2025, 8, 30));
+
+  // "2308250": no date. Typed and Aceptar clicked: told once, nothing stored, the entry kept.
+  abre(1);
+  ASSERT_TRUE(carga());
+  ASSERT_TRUE(activa());
+  muestraPagina(QStringLiteral("Obra"));
+  const QString contrato = texto(dato("numContrato"));
+  pon("Contrato", "CONTRATO NUEVO");
+  forma->FechaFin->setFocus();
+  QTest::keyClicks(forma->FechaFin, "2308250");
+  cajas.answer(ui::vbOK);
+  QPointer<FrmDatGen> f(forma);
+  QTest::mouseClick(f->Aceptar, Qt::LeftButton);
+  QTest::qWait(100);
+  ASSERT_TRUE(f && ui::Forms::instance().isLoaded(f)) << "the dialog stays";
+  EXPECT_EQ(cajas.texts(), QStringList{"\"2308250\" no es una fecha. Escriba el día, el mes y el año, por ejemplo "
+                                       "25/03/2025, 25-3-25, 25.3.25 o 250325."});
+  EXPECT_EQ(enfocado(), "FechaFin");
+  EXPECT_EQ(forma->FechaFin->findChild<QLineEdit*>()->text(), "2308250");
+  EXPECT_EQ(texto(dato("numContrato")), contrato);
+  EXPECT_EQ(vb::toQDate(vb::CDate(dato("FechaFinalProy"))), QDate(2025, 8, 29));
+  // Mended (the last digit taken back): stored.
+  tecla(Qt::Key_End);
+  tecla(Qt::Key_Backspace);
+  EXPECT_TRUE(acepta());
+  EXPECT_EQ(cajas.shown().size(), 1u);
+  EXPECT_EQ(vb::toQDate(vb::CDate(dato("FechaFinalProy"))), QDate(2025, 8, 23));
+  EXPECT_EQ(texto(dato("numContrato")), "CONTRATO NUEVO");
 }
 
 TEST_F(Reglas, AltAOnTheFooterPageOfThePlicadoraEditionDoesNotSave) {

@@ -1,5 +1,7 @@
 #include "datepicker.h"
 
+#include "msgbox.h"
+
 #include <vbdate.h>
 
 #include <QCalendarWidget>
@@ -7,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QValidator>
 
 namespace ui {
@@ -85,7 +86,7 @@ void DatePicker::dateEdited(QDate dia) {
 }
 
 void DatePicker::stepBy(int steps) {
-  Commit();
+  if (!Commit()) return;
   // From no date the arrows start at today.
   if (!HasDate()) {
     setDate(QDate::currentDate());
@@ -140,17 +141,6 @@ bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
-QDate DatePicker::ParseTyped(const QString& text) {
-  static const QRegularExpression conBarras(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
-  static const QRegularExpression sinBarras(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
-  QRegularExpressionMatch m = conBarras.match(text);
-  if (!m.hasMatch()) m = sinBarras.match(text);
-  if (!m.hasMatch()) return {};
-  const QString anio = m.captured(3);
-  return QDate(anio.size() == 2 ? vb::twoDigitYear(anio.toInt()) : anio.toInt(), m.captured(2).toInt(),
-               m.captured(1).toInt());
-}
-
 void DatePicker::showTyped(const QString& text, int cursor, int anchor) {
   EntradaLibre libre(lineEdit());
   lineEdit()->setText(text);
@@ -165,13 +155,53 @@ void DatePicker::editTyped(QKeyEvent* event) {
   QCoreApplication::sendEvent(lineEdit(), event);
 }
 
-void DatePicker::Commit() {
-  if (!typing_) return;
+bool DatePicker::Commit() {
+  if (!typing_) return true;
+  const std::optional<QDate> dia = vb::parseTypedDate(lineEdit()->text());
+  if (!dia || *dia < MinDate() || *dia > MaxDate()) {
+    tellRefused();
+    return false;
+  }
   typing_ = false;
-  const QDate dia = ParseTyped(lineEdit()->text());
-  if (dia.isValid() && dia >= MinDate() && dia <= MaxDate()) setDate(dia);
-  // Taken or refused, the box shows its date as it shows every date.
-  showTyped(HasDate() ? textFromDateTime(dateTime()) : specialValueText(), 0);
+  setDate(*dia);
+  // The box shows the date as it shows every date.
+  showTyped(textFromDateTime(dateTime()), 0);
+  return true;
+}
+
+void DatePicker::tellRefused() {
+  refused_ = lineEdit()->text();
+  if (telling_) return;
+  telling_ = true;
+  AfterClick(this, [this] {
+    // Given up (Escape), mended, or the window closed meanwhile: nothing to say.
+    if (!typing_ || !window()->isVisible()) {
+      telling_ = false;
+      return;
+    }
+    const QString entrada = refused_.trimmed();
+    const QString ejemplos = QStringLiteral("por ejemplo 25/03/2025, 25-3-25, 25.3.25 o 250325.");
+    QString texto;
+    if (entrada.isEmpty())
+      texto = QStringLiteral("Escriba una fecha: el día, el mes y el año, ") + ejemplos;
+    else if (vb::parseTypedDate(entrada))
+      texto = QStringLiteral("La fecha debe estar entre el %1 y el %2.")
+                  .arg(MinDate().toString(QStringLiteral("dd/MM/yyyy")), MaxDate().toString(QStringLiteral("dd/MM/yyyy")));
+    else
+      texto = QStringLiteral("\"%1\" no es una fecha. Escriba el día, el mes y el año, ").arg(entrada) + ejemplos;
+    MsgBox(texto, vbExclamation);
+    telling_ = false;
+    if (!typing_) return;
+    if (isVisible() && isEnabled()) {
+      // The entry, whole and selected, for the user to mend.
+      setFocus(Qt::OtherFocusReason);
+      showTyped(refused_, int(refused_.size()), 0);
+    } else {
+      // The box went out of sight (another page): it shows its date again.
+      typing_ = false;
+      showTyped(HasDate() ? textFromDateTime(dateTime()) : specialValueText(), 0);
+    }
+  });
 }
 
 void DatePicker::keyPressEvent(QKeyEvent* event) {
@@ -183,7 +213,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
   const bool conAtajo = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   if (!conAtajo && texto.size() == 1 && texto.at(0).isPrint()) {
     const QChar c = texto.at(0);
-    if (esDigito(c) || c == u'/') {
+    if (esDigito(c) || c == u'/' || c == u'-' || c == u'.') {
       if (!typing_) {
         typing_ = true;
         showTyped(QString(c), 1);
@@ -219,9 +249,12 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
       }
       break;
     case Qt::Key_Escape:
+      // Gives an entry up, as a grid's cell gives up its edit; without one it is the window's.
       if (typing_) {
         typing_ = false;
         showTyped(HasDate() ? textFromDateTime(dateTime()) : specialValueText(), 0);
+        event->accept();
+        return;
       }
       break;
     case Qt::Key_Shift:
@@ -231,21 +264,31 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_AltGr:
       break;
     default:
-      // Enter, Up/Down, Page Up/Down and whatever else the date edit does: the entry is read first.
-      Commit();
+      // Enter, Up/Down, Page Up/Down and whatever else the date edit does: the entry is read first, and
+      // one refused stays for mending.
+      if (!Commit()) {
+        event->accept();
+        return;
+      }
       break;
   }
   QDateEdit::keyPressEvent(event);
 }
 
 bool DatePicker::focusNextPrevChild(bool next) {
-  Commit();
+  if (!Commit()) return true;  // a refused entry keeps the focus
   return QWidget::focusNextPrevChild(next);
 }
 
 void DatePicker::focusOutEvent(QFocusEvent* event) {
-  Commit();
+  // Another window taking the keyboard (a message box, the calendar) does not end the entry.
+  const bool fuera = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+  const QString escrito = lineEdit()->text();
+  const int cursor = lineEdit()->cursorPosition();
+  const bool sigue = typing_ && (fuera || !Commit());
   QDateEdit::focusOutEvent(event);
+  // The date edit shows its date on leaving: an entry that goes on stays in sight.
+  if (sigue) showTyped(escrito, cursor);
 }
 
 }  // namespace ui

@@ -4,10 +4,12 @@
 //
 // Typing: the first character typed replaces the shown date as a whole (whatever is selected, after
 // Tab or a click), and the box then edits as a text box until the entry is read: when the box is
-// left, on Enter, on Up/Down, or by Commit(). The entry is read as it is shown, d/m/yyyy (one or two
-// digits for day and month), d/m/yy (00-29 this century, 30-99 the last) or eight digits ddmmyyyy;
-// anything else, or a day that does not exist or is out of range, is refused and the box shows its old
-// value again. Up/Down and the calendar work as in any date edit.
+// left, on Enter, on Up/Down, or by Commit(). The entry is read as every typed date is
+// (vb::parseTypedDate): day, month and year separated by "/", "-" or ".", two- or four-digit years,
+// or digits alone (ddmmyy, ddmmyyyy). An entry that names no day, or a day out of range, is refused
+// and said so (once the click under way is over): the box keeps the old date, the entry stays in it
+// and the box takes the focus back, so that it can be mended (or given up with Escape). Up/Down and
+// the calendar work as in any date edit.
 //
 //   FechaIni->SetValue(rs->Value("FechaInicioProy"));   // a Date, a serial or a text date; Null empties
 //   vb::Variant v = FechaIni->Value();                  // a Date (whole day) or Null
@@ -35,10 +37,9 @@ public:
   void SetValue(const vb::Variant& value);
   // Whether SetValue would take the value, without changing the box.
   static bool Accepts(const vb::Variant& value);
-  // Reads a typed entry now (see the top); nothing when none is under way.
-  void Commit();
-  // The day a typed entry names; invalid when it names none.
-  static QDate ParseTyped(const QString& text);
+  // Reads a typed entry now (see the top). True when none was under way or it was taken; false when it
+  // was refused (its message is on its way).
+  bool Commit();
 
 signals:
   void Change();
@@ -57,7 +58,11 @@ private:
   // The entry's text in the box, its caret and selection, out of the date edit's sight.
   void showTyped(const QString& text, int cursor, int anchor = -1);
   void editTyped(QKeyEvent* event);
+  // Says why the entry was refused, after the click under way, and gives the box the focus back.
+  void tellRefused();
   bool typing_ = false;
+  bool telling_ = false;  // a refusal waits to be told
+  QString refused_;       // the entry refused
   bool fromCode_ = false;
   bool fixing_ = false;
 };

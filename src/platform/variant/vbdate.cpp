@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace vb {
@@ -321,6 +322,28 @@ std::optional<double> parseDate(const QString& text) {
   auto d = parseDay(t, dateEnd);
   if (!d) return std::nullopt;
   return *d >= 0 ? *d + *time : *d - *time;
+}
+
+std::optional<QDate> parseTypedDate(const QString& text) {
+  static const QRegularExpression separated(QStringLiteral("^([0-9]{1,2})([/.-])([0-9]{1,2})\\2([0-9]{2}|[0-9]{4})$"));
+  static const QRegularExpression joined(QStringLiteral("^([0-9]{2})([0-9]{2})([0-9]{2}|[0-9]{4})$"));
+  const QString t = text.trimmed();
+  int d = 0, m = 0;
+  QString y;
+  if (const QRegularExpressionMatch s = separated.match(t); s.hasMatch()) {
+    d = s.captured(1).toInt();
+    m = s.captured(3).toInt();
+    y = s.captured(4);
+  } else if (const QRegularExpressionMatch j = joined.match(t); j.hasMatch()) {
+    d = j.captured(1).toInt();
+    m = j.captured(2).toInt();
+    y = j.captured(3);
+  } else {
+    return std::nullopt;
+  }
+  const QDate date(windowYear(y.toInt(), int(y.size())), m, d);
+  if (!date.isValid() || date.year() < 100 || date.year() > 9999) return std::nullopt;
+  return date;
 }
 
 }  // namespace vb

@@ -53,6 +53,12 @@ std::optional<double> parseDate(const QString& text);
 // A date and a time take a few dozen parts (numbers, words, separators) at the most: a text of more is
 // none, and a reader stops there (a long text of separators would take many times its size).
 constexpr qsizetype kMaxDateParts = 64;
+// A date as a user types it into a date box or a date cell, the one reading for all of them: day,
+// month and year in that order, one or two digits for the day and the month, two or four for the year
+// (twoDigitYear), separated by "/", "-" or "." (the same one twice: "25/3/2025", "25-3-25", "25.03.25"),
+// or digits alone, ddmmyy or ddmmyyyy ("250325", "25032025"); blanks around are ignored. nullopt for
+// anything else and for a day that does not exist (31/06) or is outside the VB range.
+std::optional<QDate> parseTypedDate(const QString& text);
 // The text form of a date (CStr): "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss" with a time, "hh:mm:ss" for a time alone.
 // Error 6 outside the range.
 QString dateToString(double serial);

@@ -4,6 +4,7 @@
 
 #include "qt_print.h"
 #include "error_of.h"
+#include "scripted_ui.h"
 
 #include <vbdate.h>
 
@@ -121,13 +122,19 @@ struct VentanaFecha {
   QLineEdit* editor() const { return fecha->findChild<QLineEdit*>(); }
 };
 
-TEST(DatePicker, ADateTypedAsShownIsTakenWhenTheBoxIsLeft) {
+// Every date box reads a typed date as every date cell does: day, month and year separated by "/", "-"
+// or ".", two- or four-digit years, or digits alone. What it cannot read it says, and keeps the entry
+// and the focus for mending: never the old date silently.
+TEST(DatePicker, ADateTypedIsTakenWhenTheBoxIsLeftOrToldAndKeptForMending) {
   enum Entrada { TrasTab, SobreSeleccion, TrasClic, SinFecha };
+  const QString ejemplos = QStringLiteral("por ejemplo 25/03/2025, 25-3-25, 25.3.25 o 250325.");
+  const QString noEs = QStringLiteral("\"%1\" no es una fecha. Escriba el día, el mes y el año, ") + ejemplos;
   struct Caso {
     const char* nombre;
     Entrada entrada;
     const char* tecleado;
-    QDate esperado;  // invalid: the old value stays
+    QDate esperado;  // invalid: refused
+    QString mensaje = {};
   } casos[] = {
       {"after Tab", TrasTab, "15/06/2025", {2025, 6, 15}},
       {"after Tab, no slashes", TrasTab, "15062025", {2025, 6, 15}},
@@ -137,24 +144,35 @@ TEST(DatePicker, ADateTypedAsShownIsTakenWhenTheBoxIsLeft) {
       {"after a single click", TrasClic, "15/06/2025", {2025, 6, 15}},
       {"day before month: no clamping", TrasTab, "31/10/2025", {2025, 10, 31}},
       {"into a box without a date", SinFecha, "02/06/1999", {1999, 6, 2}},
-      {"impossible day", TrasTab, "31/09/2025", {}},
-      {"impossible month", TrasTab, "15/13/2025", {}},
-      {"29 February of a common year", TrasTab, "29/02/2025", {}},
-      {"half a date", TrasTab, "15/06", {}},
-      {"before the first day", TrasTab, "31/12/1600", {}},
-      {"digits that are no date", TrasTab, "150620", {}},
+      // Hyphens and points as the grid's date cells take them.
+      {"hyphens, two-digit year", TrasTab, "25-3-25", {2025, 3, 25}},
+      {"points, two-digit year", SobreSeleccion, "25.3.25", {2025, 3, 25}},
+      {"hyphens, four-digit year", TrasClic, "25-03-2025", {2025, 3, 25}},
+      {"points, four-digit year", TrasTab, "1.12.1999", {1999, 12, 1}},
+      {"six digits, ddmmyy", TrasTab, "230825", {2025, 8, 23}},
+      {"a letter is no character of a date", TrasTab, "23x/8/25", {2025, 8, 23}},
       // Two-digit years: 00-29 are this century's, 30-99 the last one's.
       {"two-digit year", TrasTab, "5/3/26", {2026, 3, 5}},
       {"two-digit year, last of this century's", TrasTab, "31/12/29", {2029, 12, 31}},
       {"two-digit year, first of the last century's", TrasTab, "1/1/30", {1930, 1, 1}},
       {"two-digit year 00, a leap year", SobreSeleccion, "29/02/00", {2000, 2, 29}},
       {"two-digit year 99", TrasClic, "15/06/99", {1999, 6, 15}},
-      {"two-digit year, impossible day", TrasTab, "29/02/25", {}},
-      {"a year of one digit", TrasTab, "5/3/6", {}},
-      {"a year of three digits", TrasTab, "5/3/026", {}},
+      // Refused, and said so.
+      {"impossible day", TrasTab, "31/09/2025", {}, noEs.arg("31/09/2025")},
+      {"impossible month", TrasTab, "15/13/2025", {}, noEs.arg("15/13/2025")},
+      {"29 February of a common year", TrasClic, "29/02/2025", {}, noEs.arg("29/02/2025")},
+      {"half a date", TrasTab, "15/06", {}, noEs.arg("15/06")},
+      {"two separators", SobreSeleccion, "15/06-2025", {}, noEs.arg("15/06-2025")},
+      {"six digits that are no date", TrasTab, "321225", {}, noEs.arg("321225")},
+      {"seven digits", TrasTab, "1506202", {}, noEs.arg("1506202")},
+      {"two-digit year, impossible day", TrasTab, "29/02/25", {}, noEs.arg("29/02/25")},
+      {"a year of one digit", TrasTab, "5/3/6", {}, noEs.arg("5/3/6")},
+      {"a year of three digits", TrasTab, "5/3/026", {}, noEs.arg("5/3/026")},
+      {"before the first day", TrasTab, "31/12/1600", {}, "La fecha debe estar entre el 01/01/1601 y el 31/12/9999."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
+    testui::ScriptedMsgBoxes cajas;
     VentanaFecha v;
     if (c.entrada == SinFecha) v.fecha->SetValue(vb::Variant::null());
     const QDate antes = v.fecha->HasDate() ? v.fecha->date() : QDate();
@@ -175,18 +193,67 @@ TEST(DatePicker, ADateTypedAsShownIsTakenWhenTheBoxIsLeft) {
     }
     ASSERT_TRUE(v.fecha->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), c.tecleado);
+    if (!c.esperado.isValid()) cajas.answer(ui::vbOK);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(v.despues->hasFocus());
+    QCoreApplication::processEvents();
     if (c.esperado.isValid()) {
+      EXPECT_TRUE(v.despues->hasFocus());
       ASSERT_TRUE(v.fecha->HasDate());
       EXPECT_EQ(v.fecha->date(), c.esperado);
       EXPECT_EQ(cambios.count(), 1);
-    } else {
-      EXPECT_EQ(v.fecha->HasDate() ? v.fecha->date() : QDate(), antes) << "refused: the old value back";
-      EXPECT_EQ(cambios.count(), 0);
+      EXPECT_EQ(textoDe(*v.fecha), c.esperado.toString("dd/MM/yyyy"));
+      EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(" | ").toStdString();
+      continue;
     }
+    EXPECT_EQ(cajas.texts(), QStringList{c.mensaje});
+    EXPECT_EQ(cajas.shown().at(0).icon(), ui::vbExclamation);
+    EXPECT_EQ(v.fecha->HasDate() ? v.fecha->date() : QDate(), antes) << "the old date stays";
+    EXPECT_EQ(cambios.count(), 0);
+    EXPECT_TRUE(v.fecha->hasFocus()) << "kept for mending";
+    EXPECT_EQ(textoDe(*v.fecha), c.tecleado);
+    EXPECT_EQ(v.editor()->selectedText(), textoDe(*v.fecha));
+    // Read again (as a dialog's Aceptar reads it): refused again, and said again.
+    cajas.answer(ui::vbOK);
+    EXPECT_FALSE(v.fecha->Commit());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cajas.texts(), (QStringList{c.mensaje, c.mensaje}));
+    EXPECT_TRUE(v.fecha->hasFocus());
+    // Escape gives the entry up: the old date shows again, and the box is left as any other.
+    QTest::keyClick(v.fecha, Qt::Key_Escape);
     EXPECT_EQ(textoDe(*v.fecha), v.fecha->HasDate() ? v.fecha->date().toString("dd/MM/yyyy") : QString(" "));
+    QTest::keyClick(v.fecha, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v.despues->hasFocus());
+    EXPECT_EQ(cajas.shown().size(), 2u);
   }
+}
+
+// Refused on leaving by a click elsewhere: the message waits for the button to come up (the click is
+// not taken from the control clicked), then the box has the focus and the entry again.
+TEST(DatePicker, AnEntryRefusedByAClickElsewhereIsToldAfterTheClick) {
+  testui::ScriptedMsgBoxes cajas;
+  VentanaFecha v;
+  v.fecha->setFocus(Qt::MouseFocusReason);
+  v.editor()->selectAll();
+  QTest::keyClicks(v.fecha, "31/06/2025");
+  QSignalSpy cambios(v.fecha, &ui::DatePicker::Change);
+  cajas.answer(ui::vbOK);
+  QTest::mousePress(v.despues, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(cajas.shown().empty()) << "not while the button is held";
+  QTest::mouseRelease(v.despues, Qt::LeftButton);
+  QTest::qWait(100);
+  EXPECT_EQ(cajas.texts().size(), 1);
+  EXPECT_TRUE(v.fecha->hasFocus());
+  EXPECT_EQ(textoDe(*v.fecha), "31/06/2025");
+  EXPECT_EQ(v.fecha->date(), QDate(2025, 8, 29));
+  EXPECT_EQ(cambios.count(), 0);
+  // Mended: taken when the box is left.
+  QTest::keyClicks(v.fecha, "30-06-25");
+  QTest::keyClick(v.fecha, Qt::Key_Tab);
+  EXPECT_EQ(v.fecha->date(), QDate(2025, 6, 30));
+  EXPECT_EQ(cambios.count(), 1);
+  EXPECT_EQ(cajas.shown().size(), 1u);
 }
 
 TEST(DatePicker, ATypedDateIsTakenByEnterAndCanBeCorrectedBeforeLeaving) {
