@@ -204,8 +204,8 @@ TEST_F(Pendientes, AValueLeftTypedInAGridIsStoredWhereItWasTypedBeforeTheRowsCha
       EXPECT_FALSE(editor(grid));
       const int r = fila(grid, "A01002", 2);
       const int abril = 9 + (inicioMovido ? 2 : 1);
-      EXPECT_EQ(grid->cellText(r, abril), c.ventana == Programa ? "1.00" : "27.10");
       EXPECT_EQ(grid->cellText(r, abril - 1), "27.10");
+      EXPECT_EQ(grid->cellText(r, abril), c.ventana == Programa ? "1.00" : "27.10");
       EXPECT_EQ(grid->cellText(r, 8), c.ventana == Programa ? "28.10" : "54.20") << "Total";
       EXPECT_EQ(grid->cellText(fila(grid, "A05006", 6), 7), finMovido ? "15/06/2025" : "29/08/2025") << "Fin";
     }
