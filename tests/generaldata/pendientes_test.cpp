@@ -6,15 +6,12 @@
 #include "boundgrid.h"
 #include "dao.h"
 #include "datepicker.h"
+#include "enelprograma.h"
 #include "forms.h"
 #include "frmpre.h"
 #include "frmprograma.h"
 #include "mditoolbar.h"
 #include "quarvel.h"
-#include "registrodatgen.h"
-#include "registroentrada.h"
-#include "shellfixture.h"
-#include "ventanas.h"
 #include "vbdate.h"
 
 #include "qt_print.h"
@@ -25,18 +22,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-using namespace shelltest;
-
 namespace {
 
-class Pendientes : public ShellTest {
+class Pendientes : public datgentest::EnElPrograma {
 protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    registraVentanasEntrada(ventanas::registro());
-    registraVentanaDatGen(ventanas::registro());
-  }
-
   // The program started as `producto` on a copy of the sample, its main window active.
   void arrancaConEjemplo(const QString& producto) {
     QWidget* principal = arranca(producto);
@@ -45,6 +34,14 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
     abre(carpeta.copiaEjemplo(QStringLiteral("obras/%1%2.mdb").arg(producto).arg(++copias_)));
     ASSERT_TRUE(quarvel::obraAbierta);
+  }
+
+  // The schedule window opened by its tool; its grid.
+  ui::BoundGrid* abrePrograma() {
+    EXPECT_TRUE(clic(QStringLiteral("Programa")));
+    QCoreApplication::processEvents();
+    FrmPrograma* programa = ui::Forms::instance().find<FrmPrograma>();
+    return programa ? programa->Grid1() : nullptr;
   }
 
   // The row of a concept in a grid whose first two columns are Partida and Renglón.
@@ -144,9 +141,8 @@ TEST_F(Pendientes, AValueLeftTypedInAGridIsStoredWhereItWasTypedBeforeTheRowsCha
     ASSERT_EQ(volumenes("A01002", 2), (QStringList{"1:27.1", "2:27.1"}));
     ASSERT_EQ(precio("A01002", 5), "34.8");
     if (c.ventana == Programa) {
-      ASSERT_TRUE(clic(QStringLiteral("Programa")));
-      QCoreApplication::processEvents();
-      ui::BoundGrid* grid = ui::Forms::instance().find<FrmPrograma>()->Grid1();
+      ui::BoundGrid* grid = abrePrograma();
+      ASSERT_TRUE(grid);
       tecleaSinEnter(grid, fila(grid, "A01002", 2), 9 + 1, QStringLiteral("1"));
     } else {
       ui::BoundGrid* grid = ui::Forms::instance().find<FrmPre>()->Grid1();
@@ -222,9 +218,8 @@ TEST_F(Pendientes, AValueLeftTypedInAGridIsStoredWhereItWasTypedBeforeTheRowsCha
 // A new periodicity clears the whole schedule: nothing typed before it is left in a period.
 TEST_F(Pendientes, AVolumeLeftTypedBeforeANewPeriodicityGoesWithTheRest) {
   arrancaConEjemplo(QStringLiteral("Plicadora"));
-  ASSERT_TRUE(clic(QStringLiteral("Programa")));
-  QCoreApplication::processEvents();
-  ui::BoundGrid* grid = ui::Forms::instance().find<FrmPrograma>()->Grid1();
+  ui::BoundGrid* grid = abrePrograma();
+  ASSERT_TRUE(grid);
   const int r = fila(grid, "A01002", 2);
   tecleaSinEnter(grid, r, 9 + 1, QStringLiteral("1"));
   conParametros([&](FrmDatGen* f) {
@@ -246,9 +241,8 @@ TEST_F(Pendientes, AVolumeLeftTypedBeforeANewPeriodicityGoesWithTheRest) {
 // A value the cell refuses is told as Enter would tell it, and dropped; the save goes on.
 TEST_F(Pendientes, AValueLeftTypedThatTheCellRefusesIsToldAndTheSaveGoesOn) {
   arrancaConEjemplo(QStringLiteral("Plicadora"));
-  ASSERT_TRUE(clic(QStringLiteral("Programa")));
-  QCoreApplication::processEvents();
-  ui::BoundGrid* grid = ui::Forms::instance().find<FrmPrograma>()->Grid1();
+  ui::BoundGrid* grid = abrePrograma();
+  ASSERT_TRUE(grid);
   const int r = fila(grid, "A01002", 2);
   tecleaSinEnter(grid, r, 9 + 1, QStringLiteral("60"));  // more than the quantity, 54.20
   conParametros([&](FrmDatGen* f) {

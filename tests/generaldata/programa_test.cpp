@@ -2,11 +2,8 @@
 #include "frmdatgen.h"
 
 #include "dao.h"
+#include "enelprograma.h"
 #include "quarvel.h"
-#include "registrodatgen.h"
-#include "registroentrada.h"
-#include "shellfixture.h"
-#include "ventanas.h"
 
 #include "qt_print.h"
 #include "solo_lectura.h"
@@ -29,14 +26,7 @@ QByteArray huella(const QString& ruta) {
   return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
 
-class EnElPrograma : public ShellTest {
-protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    registraVentanasEntrada(ventanas::registro());
-    registraVentanaDatGen(ventanas::registro());
-  }
-};
+using datgentest::EnElPrograma;
 
 TEST_F(EnElPrograma, TheGeneralDataToolsShowTheDialogModalAndItsOkReachesTheBid) {
   for (const QString producto : {QStringLiteral("Tornavo"), QStringLiteral("Plicadora")}) {

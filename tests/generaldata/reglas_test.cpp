@@ -410,15 +410,18 @@ TEST_F(Reglas, ADateTypedAsShownAndEnterMoveOnWithThatDateAndItsCounts) {
   EXPECT_EQ(vb::toQDate(vb::CDate(dato("FechaFinalProy"))), QDate(2025, 6, 30));
 }
 
-// Every date box of the dialog, in both editions, takes a date typed with a two-digit year.
-TEST_F(Reglas, DatesTypedWithTwoDigitYearsAreTakenInEveryDateBox) {
+// Every date box of the dialog, in both editions, reads dates as the schedule's date cells do: two-
+// or four-digit years, "/", "-" or "." between day, month and year, or digits alone.
+TEST_F(Reglas, DatesTypedWithTwoDigitYearsHyphensOrPointsAreTakenInEveryDateBox) {
   struct Caso {
     int16_t edicion;
     ui::DatePicker* FrmDatGen::*caja;
     const char* tecleado;
     QDate esperado;
-  } casos[] = {{1, &FrmDatGen::FechaIni, "5/3/26", {2026, 3, 5}},  {1, &FrmDatGen::FechaFin, "31/12/29", {2029, 12, 31}},
-               {1, &FrmDatGen::FechaTope, "1/1/30", {1930, 1, 1}}, {1, &FrmDatGen::FechaCon, "15/06/99", {1999, 6, 15}},
+  } casos[] = {{1, &FrmDatGen::FechaIni, "5/3/26", {2026, 3, 5}},    {1, &FrmDatGen::FechaFin, "31/12/29", {2029, 12, 31}},
+               {1, &FrmDatGen::FechaTope, "1/1/30", {1930, 1, 1}},   {1, &FrmDatGen::FechaCon, "15/06/99", {1999, 6, 15}},
+               {1, &FrmDatGen::FechaIni, "25-3-25", {2025, 3, 25}},  {1, &FrmDatGen::FechaFin, "25.9.2025", {2025, 9, 25}},
+               {1, &FrmDatGen::FechaTope, "300925", {2025, 9, 30}},  {1, &FrmDatGen::FechaCon, "1.2.25", {2025, 2, 1}},
                {2, &FrmDatGen::FechaFin, "31/8/25", {2025, 8, 31}}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tecleado);
@@ -439,35 +442,9 @@ TEST_F(Reglas, DatesTypedWithTwoDigitYearsAreTakenInEveryDateBox) {
   EXPECT_EQ(vb::toQDate(vb::CDate(dato("FechaFinalProy"))), QDate(2025, 8, 31));
 }
 
-// Every date box of the dialog reads dates as the schedule's date cells do: "/", "-" or "." between
-// day, month and year, or digits alone. One it cannot read is told, and Aceptar refuses the dialog
-// while it stands (nothing stored), the box holding the entry for mending.
-TEST_F(Reglas, EveryDateBoxReadsHyphensPointsAndDigitsAndAceptarWaitsForAnUnreadableOne) {
-  struct Caso {
-    int16_t edicion;
-    ui::DatePicker* FrmDatGen::*caja;
-    const char* tecleado;
-    QDate esperado;
-  } casos[] = {{1, &FrmDatGen::FechaIni, "25-3-25", {2025, 3, 25}},   {1, &FrmDatGen::FechaFin, "25.9.2025", {2025, 9, 25}},
-               {1, &FrmDatGen::FechaTope, "300925", {2025, 9, 30}},   {1, &FrmDatGen::FechaCon, "1.2.25", {2025, 2, 1}},
-               {2, &FrmDatGen::FechaFin, "30-08-2025", {2025, 8, 30}}};
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.tecleado);
-    abre(c.edicion);
-    ASSERT_TRUE(carga());
-    ASSERT_TRUE(activa());
-    ui::DatePicker* fecha = forma.data()->*c.caja;
-    muestraPagina(fecha == forma->FechaCon ? QStringLiteral("Concurso") : QStringLiteral("Obra"));
-    fecha->setFocus();
-    QTest::keyClicks(fecha, c.tecleado);
-    tecla(Qt::Key_Tab);
-    EXPECT_EQ(dia(fecha), c.esperado);
-    EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(" | ").toStdString();
-  }
-  EXPECT_TRUE(acepta());
-  EXPECT_EQ(vb::toQDate(vb::CDate(dato("FechaFinalProy"))), QDate(2025, 8, 30));
-
-  // "2308250": no date. Typed and Aceptar clicked: told once, nothing stored, the entry kept.
+// A date box that cannot read its entry says so when Aceptar is clicked, and the dialog stores nothing
+// while it stands, the box holding the entry for mending.
+TEST_F(Reglas, AceptarWaitsForADateTheBoxCannotRead) {
   abre(1);
   ASSERT_TRUE(carga());
   ASSERT_TRUE(activa());
