@@ -89,6 +89,7 @@ void FrmDatGen::optDiaria_Click() { clicPeriodicidad(4); }
 
 int16_t FrmDatGen::periodicidadDeLaCuenta() const {
   if (const int16_t elegida = periodicidadElegida()) return elegida;
+  if (!quarvel::rsDatosGenerales) return periodos::kMensual;
   return periodos::periodicidadDe(quarvel::rsDatosGenerales->Value(QStringLiteral("Periodicidad")));
 }
 

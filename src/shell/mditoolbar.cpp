@@ -340,6 +340,8 @@ void MDIToolbar::mnuCer_Click() {
 }
 
 void MDIToolbar::imprime(int16_t destino) {
+  // The checks before printing and the report read the file: a value still typed in a grid goes in.
+  ui::Forms::instance().finishPendingEdits();
   if (!maneobra::PuedeImprimir(destino))
     return;
   if (const auto& frmRep = ventanas::registro().frmRep)

@@ -1,6 +1,7 @@
-// A value left typed in an open grid (no Enter) when an action changes the rows under that grid: the
-// general data's Aceptar, the lock, the repair. The value is stored first, as Enter would store it,
-// where the user typed it; the grid then shows what the file holds. In the program, both editions.
+// A value left typed in an open grid (no Enter) when an action changes the rows under that grid or
+// reads them from the file: the general data's Aceptar, the lock, the repair, the preview. The value is
+// stored first, as Enter would store it, where the user typed it; the grid then shows what the file
+// holds. In the program, both editions.
 #include "frmdatgen.h"
 
 #include "boundgrid.h"
@@ -119,9 +120,9 @@ protected:
 // becomes period 3; the contractor moves the end to 15 June, so the periods after June go and the
 // concepts ending later end then), the lock, the repair. The value typed is stored first, where it
 // was typed: April holds 1 (March what it held), the price is 35 with its amount; and the windows show
-// what the file holds.
+// what the file holds. So before the preview too, whose checks and report read the file.
 TEST_F(Pendientes, AValueLeftTypedInAGridIsStoredWhereItWasTypedBeforeTheRowsChange) {
-  enum Accion { Parametros, Cierre, Reparacion };
+  enum Accion { Parametros, Cierre, Reparacion, Impresion };
   enum Ventana { Programa, Precios };
   struct Caso {
     const char* producto;
@@ -130,9 +131,9 @@ TEST_F(Pendientes, AValueLeftTypedInAGridIsStoredWhereItWasTypedBeforeTheRowsCha
   };
   std::vector<Caso> casos;
   for (const char* producto : {"Plicadora", "Tornavo"})
-    for (Accion accion : {Parametros, Cierre, Reparacion})
+    for (Accion accion : {Parametros, Cierre, Reparacion, Impresion})
       for (Ventana ventana : {Programa, Precios}) casos.push_back({producto, accion, ventana});
-  const char* const nombres[] = {"general data", "lock", "repair"};
+  const char* const nombres[] = {"general data", "lock", "repair", "preview"};
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.producto) + ", " + nombres[c.accion] + (c.ventana == Programa ? ", schedule" : ", prices"));
     const bool plicadora = c.producto == std::string_view("Plicadora");
@@ -178,9 +179,15 @@ TEST_F(Pendientes, AValueLeftTypedInAGridIsStoredWhereItWasTypedBeforeTheRowsCha
       case Reparacion:
         ASSERT_TRUE(clic(QStringLiteral("mnuRepCom")));
         break;
+      case Impresion:
+        // The checks before printing read the prices: the contractor is reminded first that his bid
+        // is not locked.
+        if (!plicadora) cajas.answer(ui::vbOK);
+        ASSERT_TRUE(clic(QStringLiteral("mnuPre")));
+        break;
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(cajas.texts().mid(vistas).size(), c.accion == Parametros && !plicadora ? 1 : 0)
+    EXPECT_EQ(cajas.texts().mid(vistas).size(), (c.accion == Parametros || c.accion == Impresion) && !plicadora ? 1 : 0)
         << cajas.texts().mid(vistas).join(" | ").toStdString();
     const bool inicioMovido = c.accion == Parametros && plicadora;
     const bool finMovido = c.accion == Parametros && !plicadora;
