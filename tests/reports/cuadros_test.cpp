@@ -363,6 +363,14 @@ protected:
     testsupport::cambiaPeriodicidad(*quarvel::dbObra, GetParam().codigo);
     maneobra::abreRecordSets();
   }
+  // The sample moved half a year later, from September 2025 to February 2026: two fiscal years.
+  void deSeptiembreAFebrero() {
+    ejecuta("UPDATE Presupuesto SET FechaIni = FechaIni + 182, FechaFin = FechaFin + 182");
+    quarvel::dbObra->Execute("UPDATE DatosGenerales SET FechaInicioProy = FechaInicioProy + 182, "
+                             "FechaFinalProy = FechaFinalProy + 182, FechaTope = FechaTope + 182");
+    testsupport::cambiaPeriodicidad(*quarvel::dbObra, GetParam().codigo);
+    maneobra::abreRecordSets();
+  }
   // The title of each period: its first day, the first one the project's start.
   QStringList titulos() const {
     QStringList t;
@@ -539,11 +547,7 @@ TEST_P(CuadrosPeriodicos, EveryPageAcrossShowsItsConcepts) {
 // concept's columns: where the shorter year has no periods left, its strip holds nothing and is no
 // page, as spreadsheet programs leave out a page with nothing of its own.
 TEST_P(CuadrosPeriodicos, ByFiscalYearEveryPeriodIsPrintedAndNoPageIsEmpty) {
-  ejecuta("UPDATE Presupuesto SET FechaIni = FechaIni + 182, FechaFin = FechaFin + 182");
-  quarvel::dbObra->Execute("UPDATE DatosGenerales SET FechaInicioProy = FechaInicioProy + 182, "
-                           "FechaFinalProy = FechaFinalProy + 182, FechaTope = FechaTope + 182");
-  testsupport::cambiaPeriodicidad(*quarvel::dbObra, GetParam().codigo);
-  maneobra::abreRecordSets();
+  deSeptiembreAFebrero();
   const QDate inicio(2025, 9, 1), fin(2026, 2, 27);
   QSet<QString> titulos{QStringLiteral("Total")};
   for (QDate d = inicio; d <= fin; d = d.addDays(1))
@@ -581,6 +585,32 @@ TEST_P(CuadrosPeriodicos, ByFiscalYearEveryPeriodIsPrintedAndNoPageIsEmpty) {
     EXPECT_TRUE(impresos == titulos) << "not printed: "
                                      << QStringList((titulos - impresos).values()).join(' ').toStdString();
   }
+}
+
+// By fiscal year, 2026's accumulated amounts carry 2025's whether 2025 is printed in the same run or
+// not: the same figures both ways, the project's last period and the year's total accumulating the
+// whole budget.
+TEST_P(CuadrosPeriodicos, ByFiscalYearTheAccumulatedAmountsCountFromTheProjectsStart) {
+  deSeptiembreAFebrero();
+  elige(repgen::kMontosMensuales);
+  opcion("ImpPorEjer", true);
+  opcion("EjerFinal", 2026);
+  std::vector<double> acumulados[2];
+  for (const int desde : {2025, 2026}) {
+    SCOPED_TRACE(desde);
+    opcion("EjerInicio", desde);
+    ASSERT_TRUE(rep_->GeneraReporte());
+    const wb::Book& r = rep_->Reporte;
+    int ren = 0;  // 2026's, the last
+    for (int i = 1; i <= r.lastRow(); ++i)
+      ren = texto(r, i, 1) == "Total Acumulado" ? i : ren;
+    ASSERT_GT(ren, 0);
+    for (int col = 4; col <= r.lastCol() && !texto(r, ren, col).isEmpty(); ++col)
+      acumulados[desde - 2025].push_back(numero(r, ren, col));
+    ASSERT_FALSE(acumulados[desde - 2025].empty());
+    EXPECT_DOUBLE_EQ(acumulados[desde - 2025].back(), 10561618.87);
+  }
+  EXPECT_EQ(acumulados[0], acumulados[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CuadrosPeriodicos, ::testing::ValuesIn(testsupport::kPeriodicidades),
