@@ -358,7 +358,7 @@ int BoundGrid::ColContaining(double xTwips) const {
 }
 
 int BoundGrid::columnAtViewportX(int x) const {
-  if (frozen_ && frozen_->isVisible() && x >= 0 && x < frozenWidth()) return frozen_->columnAt(x);
+  if (frozenShown() && x >= 0 && x < frozenWidth()) return frozen_->columnAt(x);
   return columnAt(x);
 }
 
@@ -516,6 +516,8 @@ void BoundGrid::MarkRowsTo(const dao::Bookmark& bookmark) {
 
 // ---- frozen columns ----
 
+bool BoundGrid::frozenShown() const { return frozen_ && !frozen_->isHidden(); }
+
 int BoundGrid::frozenWidth() const {
   int width = 0;
   for (int c = 0; c < frozenCols_ && c < model_->columnCount(); ++c)
@@ -596,11 +598,13 @@ void BoundGrid::placeFrozen() {
 
 void BoundGrid::updateGeometries() {
   QTableView::updateGeometries();
-  if (frozen_ && frozen_->isVisible()) placeFrozen();
+  // Also while the window is hidden for a moment (an MDI child being maximised): the view is placed
+  // for the size the grid has now, not for the one it had when it was last on show.
+  if (frozenShown()) placeFrozen();
 }
 
 void BoundGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
-  const int covered = frozen_ && frozen_->isVisible() ? frozenWidth() : 0;
+  const int covered = frozenShown() ? frozenWidth() : 0;
   if (covered == 0 || !index.isValid()) {
     QTableView::scrollTo(index, hint);
     return;

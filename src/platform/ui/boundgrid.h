@@ -257,6 +257,7 @@ private:
   QHeaderView* columnHeaderOf(QObject* watched) const;
   bool isCellArea(QObject* watched) const;
   void repaintCells();
+  bool frozenShown() const;   // frozen columns in use, whether or not the window is on show now
   int frozenWidth() const;
   void updateFrozen();
   void placeFrozen();

@@ -1,0 +1,155 @@
+// The list windows' grids on screen and at the keyboard, in the program over a copy of the sample bid:
+// what the user sees of the schedule's concept columns while the periods scroll, the period captions,
+// rows marked from the keyboard and by dragging past the grid's edge.
+#include "boundgrid.h"
+#include "forms.h"
+#include "frmprograma.h"
+#include "mditoolbar.h"
+#include "arranque.h"
+#include "obra_periodica.h"
+#include "quarvel.h"
+
+#include "qt_print.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+namespace entrytest {
+namespace {
+
+constexpr int kColumnasConcepto = 4;  // Partida, Renglón, Código, Descripción
+
+class PantallaTest : public ProgramaTest {
+protected:
+  FrmPrograma* abrePrograma() {
+    EXPECT_TRUE(clic(QStringLiteral("Programa")));
+    espera();
+    return ui::Forms::instance().find<FrmPrograma>();
+  }
+};
+
+QImage imagen(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The pixels whose colour differs, in two images of one size.
+int distintos(const QImage& a, const QImage& b) {
+  if (a.size() != b.size())
+    return a.width() * a.height();
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      n += qRgb(qRed(a.pixel(x, y)), qGreen(a.pixel(x, y)), qBlue(a.pixel(x, y))) !=
+           qRgb(qRed(b.pixel(x, y)), qGreen(b.pixel(x, y)), qBlue(b.pixel(x, y)));
+  return n;
+}
+
+// What the user sees over the concept columns, header and every row shown, must be those columns of
+// the rows the grid shows: the grid's own drawing of them, unscrolled, with nothing over it.
+void comparaColumnasFijas(ui::BoundGrid* grid, const char* paso) {
+  SCOPED_TRACE(paso);
+  QCoreApplication::processEvents();
+  QScrollBar* lado = grid->horizontalScrollBar();
+  const int desplazado = lado->value();
+  ASSERT_GT(desplazado, 0) << "the periods are not scrolled";
+  int ancho = 0;
+  for (int c = 0; c < kColumnasConcepto; ++c)
+    ancho += grid->columnWidth(c);
+  const QRect vp = grid->viewport()->geometry();
+  const QRect cabecera = grid->horizontalHeader()->geometry();
+  const QImage visto = imagen(grid);
+
+  lado->setValue(0);
+  auto* fijas = grid->findChild<QTableView*>(QStringLiteral("FrozenColumns"));
+  ASSERT_NE(fijas, nullptr);
+  const bool fijasVisibles = fijas->isVisible();
+  fijas->hide();
+  const QImage celdas = imagen(grid->viewport());
+  const QImage titulos = imagen(grid->horizontalHeader()->viewport());
+  if (fijasVisibles)
+    fijas->show();
+  lado->setValue(desplazado);
+  QCoreApplication::processEvents();
+
+  // The captions. The last one's right edge is the end of the concept columns' own header, where the
+  // style draws no separator.
+  EXPECT_EQ(distintos(visto.copy(cabecera.left(), cabecera.top(), ancho - 2, cabecera.height()),
+                      titulos.copy(0, 0, ancho - 2, cabecera.height())),
+            0)
+      << "pixels of the header";
+  int filas = 0;
+  // Every row shown whole (at the last row the first one shown may be cut at the top).
+  int r = grid->rowAt(0);
+  if (r >= 0 && grid->rowViewportPosition(r) < 0)
+    ++r;
+  for (; r >= 0 && r < grid->model()->rowCount() && grid->rowViewportPosition(r) + grid->rowHeight(r) <= vp.height();
+       ++r) {
+    const int y = grid->rowViewportPosition(r);
+    const QImage fila = visto.copy(vp.left(), vp.top() + y, ancho, grid->rowHeight(r));
+    if (distintos(fila, celdas.copy(0, y, ancho, grid->rowHeight(r))) > 0) {
+      ADD_FAILURE() << "row " << r << " (" << r - grid->rowAt(0) + 1 << " on screen) does not show its concept";
+      return;
+    }
+    ++filas;
+  }
+  EXPECT_GT(filas, 10);
+}
+
+// Maximised, scrolled to the right, paged down, restored, made larger: the concept columns always show
+// the concepts of the rows beside them, down to the last row on show.
+TEST_F(PantallaTest, ConceptColumnsMatchTheGridsRowsAfterEveryScrollResizeAndMaximise) {
+  FrmPrograma* f = abrePrograma();
+  ASSERT_NE(f, nullptr);
+  ui::BoundGrid* grid = f->Grid1();
+  QMdiSubWindow* marco = ui::Forms::subWindowOf(f);
+  ASSERT_NE(marco, nullptr);
+  grid->setFocus();
+  const auto teclas = [&](Qt::Key tecla, int veces) {
+    for (int i = 0; i < veces; ++i)
+      QTest::keyClick(grid, tecla);
+    QCoreApplication::processEvents();
+  };
+
+  marco->showMaximized();
+  QCoreApplication::processEvents();
+  teclas(Qt::Key_Right, 12);
+  comparaColumnasFijas(grid, "maximised, scrolled right");
+  teclas(Qt::Key_PageDown, 2);
+  comparaColumnasFijas(grid, "paged down");
+  teclas(Qt::Key_Down, 3);
+  comparaColumnasFijas(grid, "moved down");
+
+  marco->showNormal();
+  QCoreApplication::processEvents();
+  teclas(Qt::Key_Right, 2);
+  comparaColumnasFijas(grid, "restored");
+  marco->resize(marco->width() + 40, marco->height() + 160);
+  QCoreApplication::processEvents();
+  teclas(Qt::Key_Right, 1);
+  comparaColumnasFijas(grid, "made larger");
+  marco->showMaximized();
+  QCoreApplication::processEvents();
+  comparaColumnasFijas(grid, "maximised again");
+  teclas(Qt::Key_PageUp, 1);
+  comparaColumnasFijas(grid, "paged up");
+
+  // At the last row the rows on show change with the window's height.
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+  comparaColumnasFijas(grid, "last row, maximised");
+  marco->showNormal();
+  QCoreApplication::processEvents();
+  comparaColumnasFijas(grid, "last row, restored");
+  marco->showMaximized();
+  QCoreApplication::processEvents();
+  comparaColumnasFijas(grid, "last row, maximised again");
+  marco->showNormal();
+  marco->resize(marco->width(), marco->height() - 120);
+  QCoreApplication::processEvents();
+  comparaColumnasFijas(grid, "last row, made smaller");
+}
+
+}  // namespace
+}  // namespace entrytest
