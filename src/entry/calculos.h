@@ -2,6 +2,7 @@
 // Module Calculos: the amounts of the budget, the checks before any report is printed, and the period
 // columns of the work-schedule grid. Works on the open bid of quarvel.
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 
 namespace Calculos {
@@ -17,9 +18,10 @@ void CalculaImportes();
 // caller.
 bool ValidaImpresion();
 
-// Appends n period columns to the grid: visible, captioned "Periodo 1".."Periodo n", 1000 twips wide,
-// aligned right. Grid: anything with the bound grid's column collection (Columns().Count(),
-// Columns().Add(index) giving the new column, SetVisible, SetCaption, SetWidth, SetAlignment).
+// Appends n period columns to the grid: visible, captioned "Periodo 1".."Periodo n", 1000 twips wide
+// or as wide as their caption where that is wider ("Periodo 180"), aligned right. Grid: anything with
+// the bound grid's column collection (Columns().Count(), Columns().Add(index) giving the new column,
+// SetVisible, SetCaption, SetWidth, SetAlignment) and its CaptionWidth(index).
 template <class Grid>
 void AgregaColumnasPeriodo(Grid& grid, int16_t n);
 
@@ -36,10 +38,11 @@ constexpr int kAnchoPeriodo = 1000;  // twips
 template <class Grid>
 void AgregaColumnasPeriodo(Grid& grid, int16_t n) {
   for (int i = 1; i <= n; ++i) {
-    auto& columna = grid.Columns().Add(grid.Columns().Count());
+    const int indice = grid.Columns().Count();
+    auto& columna = grid.Columns().Add(indice);
     columna.SetVisible(true);
     columna.SetCaption(QStringLiteral("Periodo ") + QString::number(i));
-    columna.SetWidth(kAnchoPeriodo);
+    columna.SetWidth(std::max(kAnchoPeriodo, grid.CaptionWidth(indice)));
     columna.SetAlignment(kAlineacionDerecha);
   }
 }

@@ -212,6 +212,8 @@ struct ColumnasFalsas {
 struct GridFalso {
   ColumnasFalsas columnas;
   ColumnasFalsas& Columns() { return columnas; }
+  // 100 twips a character: "Periodo 10" takes the designed 1000 twips, "Periodo 100" more.
+  int CaptionWidth(int index) const { return 100 * int(columnas.items[size_t(index)].caption.size()); }
 };
 
 TEST(ColumnasPeriodo, AddedAfterTheFixedOnesAndRemovedDownToThem) {
@@ -231,6 +233,10 @@ TEST(ColumnasPeriodo, AddedAfterTheFixedOnesAndRemovedDownToThem) {
   Calculos::BorraColumnas(grid, 9);
   EXPECT_EQ(grid.columnas.Count(), 9);
   EXPECT_EQ(grid.columnas.items[8].caption, "Fija 8");
+  // A caption wider than the designed width widens its column.
+  Calculos::AgregaColumnasPeriodo(grid, 100);
+  EXPECT_EQ(grid.columnas.items[8 + 99].width, 1000);
+  EXPECT_EQ(grid.columnas.items[8 + 100].width, 1100);
   Calculos::BorraColumnas(grid, 9);
   EXPECT_EQ(grid.columnas.Count(), 9);
   Calculos::AgregaColumnasPeriodo(grid, 0);

@@ -2,12 +2,14 @@
 // what the user sees of the schedule's concept columns while the periods scroll, the period captions,
 // rows marked from the keyboard and by dragging past the grid's edge.
 #include "boundgrid.h"
+#include "calculos.h"
 #include "forms.h"
 #include "frmprograma.h"
 #include "mditoolbar.h"
 #include "arranque.h"
 #include "obra_periodica.h"
 #include "quarvel.h"
+#include "twips.h"
 
 #include "qt_print.h"
 
@@ -149,6 +151,64 @@ TEST_F(PantallaTest, ConceptColumnsMatchTheGridsRowsAfterEveryScrollResizeAndMax
   marco->resize(marco->width(), marco->height() - 120);
   QCoreApplication::processEvents();
   comparaColumnasFijas(grid, "last row, made smaller");
+}
+
+// A daily bid: "Periodo 1" to "Periodo 180". Every period's caption shows whole on screen, its ink as
+// wide as the font draws the whole text; the columns keep the designed width (1000 twips) where the
+// caption fits it. So too after the general data add the columns again.
+class PeriodosDiariosTest : public PantallaTest {
+protected:
+  void preparaObra(const QString& ruta) override {
+    auto db = dao::DBEngine::OpenDatabase(ruta, true, false, quarvel::kConexion);
+    testsupport::cambiaPeriodicidad(*db, 4);
+    db->Close();
+  }
+  // The width of a column's caption as it shows on screen: from its first to its last dark pixel.
+  static int tintaDelTitulo(ui::BoundGrid* grid, int col) {
+    grid->scrollTo(grid->model()->index(std::max(0, grid->currentIndex().row()), col));
+    QCoreApplication::processEvents();
+    QHeaderView* cabecera = grid->horizontalHeader();
+    const QImage imagen = cabecera->viewport()->grab().toImage();
+    const int x0 = cabecera->sectionViewportPosition(col);
+    int primera = -1, ultima = -1;
+    // The separators at the section's edges are left out: they are grey, the text is dark.
+    for (int x = x0; x < x0 + cabecera->sectionSize(col) && x < imagen.width(); ++x)
+      for (int y = 0; y < imagen.height(); ++y)
+        if (x >= 0 && qGray(imagen.pixel(x, y)) < 160) {
+          if (primera < 0)
+            primera = x;
+          ultima = x;
+          break;
+        }
+    return primera < 0 ? 0 : ultima - primera + 1;
+  }
+  static void revisaTitulos(ui::BoundGrid* grid, int primera, int periodos) {
+    ASSERT_EQ(grid->Columns().Count(), primera + periodos);
+    QHeaderView* cabecera = grid->horizontalHeader();
+    for (int periodo : {1, 9, 10, 99, 100, 118, periodos}) {
+      if (periodo > periodos)
+        continue;
+      const int c = primera + periodo - 1;
+      const QString titulo = QStringLiteral("Periodo %1").arg(periodo);
+      SCOPED_TRACE(titulo.toStdString());
+      ASSERT_EQ(grid->Columns(c).Caption(), titulo);
+      EXPECT_GE(tintaDelTitulo(grid, c), cabecera->fontMetrics().tightBoundingRect(titulo).width() - 2);
+    }
+    EXPECT_EQ(grid->Columns(primera).Width(), 1000);  // "Periodo 1" fits the designed width
+  }
+};
+
+TEST_F(PeriodosDiariosTest, EveryPeriodsCaptionShowsWhole) {
+  FrmPrograma* f = abrePrograma();
+  ASSERT_NE(f, nullptr);
+  ui::BoundGrid* grid = f->Grid1();
+  revisaTitulos(grid, f->ColumnasFijas(), 180);
+
+  // The columns added again, as the general data add them after a change of the period count.
+  Calculos::BorraColumnas(*grid, f->ColumnasFijas());
+  Calculos::AgregaColumnasPeriodo(*grid, int16_t(120));
+  grid->ReBind();
+  revisaTitulos(grid, f->ColumnasFijas(), 120);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <recordset.h>
@@ -295,6 +296,19 @@ void BoundGrid::applyColumns() {
 }
 
 void BoundGrid::SetAllowAddNew(bool allow) { model_->setAddNewRow(allow); }
+
+int BoundGrid::CaptionWidth(int col) const {
+  QHeaderView* h = horizontalHeader();
+  if (col < 0 || col >= model_->columnCount() || h->isSectionHidden(col)) return 0;
+  // The caption's text and the margins the style keeps around a header's label.
+  QStyleOptionHeader option;
+  option.initFrom(h);
+  option.rect = QRect(0, 0, 1000, h->height());
+  option.section = col;
+  option.text = model_->headerData(col, Qt::Horizontal).toString();
+  const int margins = option.rect.width() - h->style()->subElementRect(QStyle::SE_HeaderLabel, &option, h).width();
+  return int(pixelsToTwips(h->fontMetrics().horizontalAdvance(option.text) + margins));
+}
 
 // ---- rows and cells ----
 

@@ -126,6 +126,8 @@ public:
   RecordsetModel* recordsetModel() const { return model_; }
 
   GridColumns& Columns() { return model_->columns(); }
+  // The width in twips that shows a column's caption whole in its header (0 for a hidden column).
+  int CaptionWidth(int col) const;
   Column& Columns(int index) { return model_->columns().Item(index); }
   Column& Columns(const QString& fieldOrCaption) { return model_->columns().Item(fieldOrCaption); }
 
