@@ -187,6 +187,13 @@ void FuncGrid::OrdenaGrid(ui::BoundGrid* grid, bool descendente) {
 
 // ---- Multiple delete -------------------------------------------------------------------------------
 
+bool FuncGrid::confirmaBorrado(int registros) {
+  return ui::MsgBox(QStringLiteral("Está a punto de eliminar ") + QString::number(registros) + QStringLiteral(" registros. ") +
+                        QStringLiteral("Haga clic en Si para eliminar estos registros permanentemente. ") +
+                        QStringLiteral("No podrá deshacer el cambio."),
+                    ui::vbYesNo | ui::vbCritical) == ui::vbYes;
+}
+
 void FuncGrid::borradoMultiple() { borradoMultiple(ui::Forms::instance().activeChild()); }
 
 void FuncGrid::borradoMultiple(QWidget* ventana) {
@@ -199,15 +206,11 @@ void FuncGrid::borradoMultiple(QWidget* ventana) {
     ui::SelectedBookmarks& marcas = grid->SelBookmarks();
     if (marcas.Count() == 0)
       return;
-    const auto respuesta = ui::MsgBox(QStringLiteral("Está a punto de eliminar ") + QString::number(marcas.Count()) +
-                                          QStringLiteral(" registros. ") +
-                                          QStringLiteral("Haga clic en Si para eliminar estos registros permanentemente. ") +
-                                          QStringLiteral("No podrá deshacer el cambio."),
-                                      ui::vbYesNo | ui::vbCritical);
+    const bool si = confirmaBorrado(marcas.Count());
     const std::shared_ptr<dao::Recordset> rs = data->Recordset();
     if (!rs)
       return;
-    if (respuesta == ui::vbYes) {
+    if (si) {
       // The marks first: moving the grid onto a deleted row must not meet them.
       std::vector<dao::Bookmark> filas;
       for (int i = 0; i < marcas.Count(); ++i)

@@ -82,6 +82,8 @@ public:
   // Errors are shown here; none reaches the caller.
   static void borradoMultiple();
   static void borradoMultiple(QWidget* ventana);
+  // The question every multiple delete asks first (Yes/No, critical icon); true on Yes.
+  static bool confirmaBorrado(int registros);
 
   // The select-all command on a window: every row of its grid marked.
   static void SeleccionaTodo(QWidget* ventana);

@@ -6,6 +6,7 @@
 
 #include "dao.h"
 #include "entrada.h"
+#include "funcgrid.h"
 #include "msgbox.h"
 #include "quarvel.h"
 #include "usernumber.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace footer {
@@ -428,8 +430,9 @@ QString enumera(const std::vector<int>& renglones) {
 
 }  // namespace
 
-bool PaginaPie::rechazaRenglonEnUso(int renglon) {
-  const std::vector<int> usan = RenglonesQueUsan(renglon);
+bool PaginaPie::rechazaRenglonEnUso(int renglon, const std::vector<int>& borrados) {
+  std::vector<int> usan = RenglonesQueUsan(renglon);
+  std::erase_if(usan, [&](int r) { return std::find(borrados.begin(), borrados.end(), r) != borrados.end(); });
   if (usan.empty()) return false;
   ui::MsgBox(QStringLiteral("El renglón %1 se utiliza en %2%3")
                  .arg(renglon)
@@ -439,21 +442,38 @@ bool PaginaPie::rechazaRenglonEnUso(int renglon) {
   return true;
 }
 
+bool PaginaPie::borraRenglones(const std::vector<int>& renglones) {
+  if (rechazaObraCerrada()) return false;
+  for (int renglon : renglones)
+    if (rechazaRenglonEnUso(renglon, renglones)) return false;
+  if (renglones.size() > 1 && !FuncGrid::confirmaBorrado(int(renglones.size()))) return false;
+  // The rows go and the rest are renumbered together: a failure leaves Pie as it was.
+  todoONada([&] {
+    for (int renglon : renglones)
+      quarvel::dbObra->Execute(QStringLiteral("DELETE FROM Pie WHERE Renglon= ") + QString::number(renglon));
+    renumera();
+  });
+  return true;
+}
+
 void PaginaPie::Grid1_BeforeDelete(bool& cancel) {
   const bool hecho = atrapa(QStringLiteral("frmDatGen.Grid1_BeforeDelete "), QStringLiteral(" "), [&] {
-    const int renglon = Grid1->Columns(colRenglon).Value().toInteger();
-    if (rechazaObraCerrada() || rechazaRenglonEnUso(renglon)) {
-      cancel = true;
-      return;
-    }
-    // The row goes and the rest are renumbered together: a failure leaves Pie as it was.
-    todoONada([&] {
-      quarvel::dbObra->Execute(QStringLiteral("DELETE FROM Pie WHERE Renglon= ") + QString::number(renglon));
-      renumera();
-    });
+    cancel = !borraRenglones({Grid1->Columns(colRenglon).Value().toInteger()});
   });
   // A row Pie still holds stays on the page.
   if (!hecho) cancel = true;
+}
+
+void PaginaPie::Grid1_Error(int dataError, int& response) {
+  response = 0;
+  if (dataError != 6159) return;
+  bool borrados = false;
+  atrapa(QStringLiteral("frmDatGen.Grid1_BeforeDelete "), QStringLiteral(" "), [&] {
+    std::vector<int> renglones;
+    for (int fila : Grid1->SelectedRows()) renglones.push_back(arreglo_->Value(fila, colRenglon).toInteger());
+    borrados = borraRenglones(renglones);
+  });
+  if (borrados) Grid1_AfterDelete();
 }
 
 void PaginaPie::Grid1_AfterDelete() {

@@ -91,6 +91,9 @@ public:
   void Grid1_BeforeDelete(bool& cancel);
   void Grid1_AfterDelete();
   void Grid1_SelChange(bool& cancel);
+  // 6159, Delete with several rows marked: they are deleted together, after the question of every
+  // multiple delete, unless a row left uses one of them. The grid's own messages are never shown.
+  void Grid1_Error(int dataError, int& response);
 
   // The last statement built (the load's SELECT, a row's INSERT or UPDATE, a Total's UPDATE).
   const QString& UltimaSentencia() const { return sentencia_; }
@@ -110,13 +113,18 @@ private:
   void BeforeDelete(bool& cancel) override { Grid1_BeforeDelete(cancel); }
   void AfterDelete() override { Grid1_AfterDelete(); }
   void SelChange(bool& cancel) override { Grid1_SelChange(cancel); }
+  void Error(int dataError, int& response) override { Grid1_Error(dataError, response); }
 
   void creaColumnas();
   void enfocaGrid();
   // A closed bid takes no footer edit: true (after the message the other grids show) when it is one.
   bool rechazaObraCerrada();
-  // A row other rows use is not deleted: true (after a message naming them) when it is one.
-  bool rechazaRenglonEnUso(int renglon);
+  // A row other rows use is not deleted: true (after a message naming them) when it is one. Rows
+  // deleted with it do not count.
+  bool rechazaRenglonEnUso(int renglon, const std::vector<int>& borrados);
+  // Deletes the rows and renumbers the rest in one transaction, unless one is in use (or the bid is
+  // locked, or the question of a multiple delete is answered No): false then, Pie unchanged.
+  bool borraRenglones(const std::vector<int>& renglones);
   static void renumera();
   void sinTotalDesde(int fila);
   // After a row is written or deleted: the footer evaluated again, its factor stored, the grid reloaded.

@@ -14,6 +14,7 @@
 #include "qt_print.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QHeaderView>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -151,6 +152,92 @@ TEST_F(PantallaTest, ConceptColumnsMatchTheGridsRowsAfterEveryScrollResizeAndMax
   marco->resize(marco->width(), marco->height() - 120);
   QCoreApplication::processEvents();
   comparaColumnasFijas(grid, "last row, made smaller");
+}
+
+// Rows are marked from the keyboard as by Shift+click, in every list window: Shift+Down and Shift+Up
+// from a row whose record selector was clicked, Shift+PageDown a page at a time, Ctrl+Shift adding to
+// the rows marked; after a click on a cell the marking starts at the cursor's row.
+TEST_F(PantallaTest, ShiftAndTheRowKeysMarkRowsInEveryListWindow) {
+  MDIToolbar* principal = MDIToolbar::instancia();
+  principal->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
+  for (const char* herramienta : {"PU", "Monedas", "Partidas", "Programa"}) {
+    SCOPED_TRACE(herramienta);
+    ui::BoundGrid* grid = muestraRejilla(QString::fromLatin1(herramienta));
+    ASSERT_NE(grid, nullptr);
+    ui::RecordsetModel* modelo = grid->recordsetModel();
+    const int filas = modelo->recordCount();
+    ASSERT_GE(filas, 2);
+    const auto marcadas = [&] {
+      std::vector<int> r;
+      for (int i = 0; i < grid->SelBookmarks().Count(); ++i)
+        r.push_back(modelo->rowOf(grid->SelBookmarks().Item(i)));
+      std::sort(r.begin(), r.end());
+      return r;
+    };
+    const auto de = [](int desde, int hasta) {
+      std::vector<int> r;
+      for (int i = desde; i <= hasta; ++i)
+        r.push_back(i);
+      return r;
+    };
+    const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::ShiftModifier) {
+      QTest::keyClick(grid, k, m);
+      QCoreApplication::processEvents();
+    };
+    QHeaderView* selectores = grid->verticalHeader();
+    const auto clicSelector = [&](int fila, Qt::KeyboardModifiers m = Qt::NoModifier) {
+      QTest::mouseClick(selectores->viewport(), Qt::LeftButton, m,
+                        QPoint(selectores->width() / 2, selectores->sectionViewportPosition(fila) + 4));
+    };
+    grid->setFocus();
+
+    if (filas < 6) {  // the currencies
+      clicSelector(0);
+      tecla(Qt::Key_Down);
+      EXPECT_EQ(marcadas(), de(0, 1));
+      tecla(Qt::Key_Up);
+      EXPECT_EQ(marcadas(), de(0, 0));
+      grid->SelBookmarks().Clear();
+      continue;
+    }
+    clicSelector(2);
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(marcadas(), de(2, 4));
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(marcadas(), de(1, 2));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    tecla(Qt::Key_PageDown);
+    const int abajo = grid->currentIndex().row();
+    EXPECT_GT(abajo, 5);
+    EXPECT_EQ(marcadas(), de(2, abajo));
+    tecla(Qt::Key_PageUp);
+    EXPECT_EQ(marcadas(), de(std::min(2, grid->currentIndex().row()), std::max(2, grid->currentIndex().row())));
+
+    // Ctrl+Shift adds a second range to the first.
+    clicSelector(1);
+    clicSelector(3, Qt::ControlModifier);
+    tecla(Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(marcadas(), std::vector<int>({1, 3, 4}));
+
+    // After a click on a cell: from the cursor's row.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(modelo->index(5, kColumnasConcepto)).center());
+    EXPECT_TRUE(marcadas().empty());
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(marcadas(), de(5, 6));
+    // A move without Shift leaves the marks; the next marking starts where the cursor went.
+    tecla(Qt::Key_Down, Qt::NoModifier);
+    tecla(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(marcadas(), de(5, 6));
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(marcadas(), de(7, 8));
+    grid->SelBookmarks().Clear();
+  }
+  EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join(" | ").toStdString();
 }
 
 // A daily bid: "Periodo 1" to "Periodo 180". Every period's caption shows whole on screen, its ink as

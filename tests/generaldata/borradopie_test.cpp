@@ -7,6 +7,7 @@
 #include "unboundgrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -41,6 +42,17 @@ protected:
 
   ui::UnboundGrid& grid() { return *forma->pagina->Grid1; }
   void borra(int fila) { testsupport::borraConSelector(grid(), fila); }
+  // A click on a row's record selector, the row scrolled into view first.
+  void marca(int fila, Qt::KeyboardModifiers teclas = Qt::NoModifier) {
+    grid().scrollTo(grid().model()->index(fila, PaginaPie::colTexto));
+    QHeaderView* selector = grid().verticalHeader();
+    QTest::mouseClick(selector->viewport(), Qt::LeftButton, teclas,
+                      QPoint(selector->width() / 2, selector->sectionViewportPosition(fila) + selector->sectionSize(fila) / 2));
+  }
+  void suprime() {
+    QTest::keyClick(&grid(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+  }
   void teclea(int fila, int columna, const QString& t) { testsupport::tecleaCelda(grid(), fila, columna, t); }
 
   static std::vector<Renglon> pie() {
@@ -259,6 +271,69 @@ TEST_F(BorradoPie, AFractionalReferenceIsRefusedAndOneInTheFileNamesTheRowTheGri
   EXPECT_EQ(cajasNuevas(), QStringList{"El renglón 2 se utiliza en el renglón 4"});
   EXPECT_EQ(textos(pie()), textos(antes));
   EXPECT_EQ(totales(pie()), totales(antes));
+  EXPECT_EQ(factor(), cur("9.9999"));
+}
+
+// Several rows marked (Shift+click, Ctrl+click, Shift+Down) go in one step after the question every
+// multiple delete asks, when no row left uses them; a row still used by one left keeps them all.
+TEST_F(BorradoPie, SeveralMarkedRowsAreDeletedInOneStepWhenNoRowLeftUsesThem) {
+  const QString pregunta = "Está a punto de eliminar 3 registros. Haga clic en Si para eliminar estos registros "
+                           "permanentemente. No podrá deshacer el cambio.";
+  // The last three of sixty rows: each used only by the next one, which goes too.
+  abrePie(1, "TORNAVO.KOR", sesentaRenglones);
+  std::vector<Renglon> antes = pie();
+  ASSERT_EQ(antes.size(), 60u);
+  marca(57);
+  marca(59, Qt::ShiftModifier);
+  ASSERT_EQ(grid().SelectedRows(), (std::vector<int>{57, 58, 59}));
+  cajasNuevas();
+  cajas.answer(ui::vbNo);
+  suprime();
+  EXPECT_EQ(cajasNuevas(), QStringList{pregunta});
+  EXPECT_EQ(cajas.shown().back().buttonSet(), ui::vbYesNo);
+  EXPECT_EQ(pie().size(), 60u);
+  EXPECT_EQ(factor(), cur("9.9999"));
+  marca(57);
+  marca(59, Qt::ShiftModifier);
+  cajas.answer(ui::vbYes);
+  suprime();
+  EXPECT_EQ(cajasNuevas(), QStringList{pregunta});
+  antes.resize(57);
+  std::vector<Renglon> despues = pie();
+  ASSERT_EQ(despues.size(), 57u);
+  EXPECT_EQ(textos(despues), textos(antes));
+  EXPECT_EQ(totales(despues), totales(antes));
+  EXPECT_EQ(totalesEnGrid(), comoEnGrid(antes));
+  EXPECT_EQ(factor(), factorDe(antes));
+
+  // Rows 2 and 4 of four, marked apart: the rows left are renumbered and name the rows they named.
+  abrePie(1, "TORNAVO.KOR", cuatroRenglones);
+  marca(1);
+  marca(3, Qt::ControlModifier);
+  cajas.answer(ui::vbYes);
+  cajasNuevas();
+  suprime();
+  EXPECT_EQ(cajasNuevas(), QStringList{QString(pregunta).replace("3 registros", "2 registros")});
+  despues = pie();
+  ASSERT_EQ(despues.size(), 2u);
+  EXPECT_EQ(textos(despues), (std::vector<QString>{"Costo directo", "Indirectos de campo"}));
+  EXPECT_EQ(despues[1].numero, 2);
+  EXPECT_EQ(despues[1].refs, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(totalesEnGrid(), comoEnGrid(despues));
+
+  // Rows 2 and 3 marked from the keyboard: row 3 is used by row 4, which stays. Nothing goes and
+  // nothing is asked.
+  abrePie(1, "TORNAVO.KOR", cuatroRenglones);
+  antes = pie();
+  marca(1);
+  grid().setFocus();
+  QTest::keyClick(&grid(), Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(grid().SelectedRows(), (std::vector<int>{1, 2}));
+  cajas.answer(ui::vbOK);
+  cajasNuevas();
+  suprime();
+  EXPECT_EQ(cajasNuevas(), QStringList{"El renglón 3 se utiliza en el renglón 4"});
+  EXPECT_EQ(textos(pie()), textos(antes));
   EXPECT_EQ(factor(), cur("9.9999"));
 }
 

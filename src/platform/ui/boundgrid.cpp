@@ -3,6 +3,7 @@
 #include "datacontrol.h"
 #include "dropdown.h"
 #include "gridlayout.h"
+#include "gridmarks.h"
 #include "msgbox.h"
 #include "twips.h"
 
@@ -27,9 +28,6 @@ namespace ui {
 namespace {
 
 const char* const kEditorLoaded = "tornavoEditorLoaded";
-
-// The grid's own text for Delete pressed with several rows marked.
-const QString kSeveralRows = QStringLiteral("No se pueden eliminar varios renglones a la vez");
 
 int vbButton(Qt::MouseButtons b) {
   int n = 0;
@@ -973,7 +971,7 @@ void BoundGrid::reportError(int code, const QString& text, int number) {
 void BoundGrid::deleteMarked() {
   if (!allowDelete_ || marks_.Count() == 0 || inPipeline_) return;
   if (marks_.Count() > 1) {
-    reportError(6159, kSeveralRows);
+    reportError(6159, SeveralRowsText());
     return;
   }
   const dao::Bookmark b = marks_.Item(0);
@@ -1010,7 +1008,27 @@ void BoundGrid::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  const int before = currentIndex().row();
   QTableView::keyPressEvent(event);
+  if (currentIndex().row() == before || before < 0 || state() == EditingState) return;
+  if (ExtendsRowMarking(event))
+    markByKeyboard(before, event->modifiers() & Qt::ControlModifier);
+  else
+    rowAnchor_ = dao::Bookmark();   // a marking by keys starts again where the cursor is now
+}
+
+// Shift and a row key mark from the anchor (the row the marking began on, else the one just left) to
+// the current row, as a Shift+click on its record selector does; Ctrl keeps the rows marked before.
+void BoundGrid::markByKeyboard(int left, bool keep) {
+  int anchor = model_->rowOf(rowAnchor_);
+  if (anchor < 0) {
+    anchor = left;
+    rowAnchor_ = model_->bookmarkAt(left);
+  }
+  selStartCol_ = selEndCol_ = -1;
+  if (!keep) marks_.Clear();
+  markRange(anchor, currentIndex().row());
+  repaintCells();
 }
 
 void BoundGrid::focusInEvent(QFocusEvent* event) {

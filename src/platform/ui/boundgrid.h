@@ -43,7 +43,9 @@
 // the column headers. A left click on a record selector marks that row (Ctrl adds or removes it,
 // Shift marks the range from the row clicked before, Ctrl+Shift adds that range), on a column
 // header selects that column (Shift or dragging extends the range), on a cell clears both; the
-// corner does nothing of its own.
+// corner does nothing of its own. Keys: Shift with Up, Down, PageUp or PageDown marks rows as
+// Shift+click does, from the row the marking began on (or the one the cursor leaves) to the new
+// current row; Ctrl+Shift adds them to the rows marked.
 //
 // Frozen columns: SetFrozenCols(n) keeps the first n columns in view at the left while the others
 // scroll under them (the schedule's concept columns beside its periods). They are drawn by a view of
@@ -255,6 +257,7 @@ private:
   void moveTo(int row, int col);
   bool handleMouse(QObject* watched, QEvent* event);
   void markRange(int from, int to);
+  void markByKeyboard(int left, bool keep);
   int columnAtViewportX(int x) const;
   QHeaderView* columnHeaderOf(QObject* watched) const;
   bool isCellArea(QObject* watched) const;

@@ -1,5 +1,6 @@
 #include "unboundgrid.h"
 
+#include "gridmarks.h"
 #include "msgbox.h"
 #include "twips.h"
 
@@ -10,6 +11,8 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -588,10 +591,14 @@ void UnboundGrid::keyPressEvent(QKeyEvent* event) {
   if (state() != QAbstractItemView::EditingState) {
     switch (event->key()) {
       case Qt::Key_Delete: {
-        const QModelIndexList rows = selectionModel()->selectedRows();
+        const std::vector<int> rows = SelectedRows();
         if (rows.size() == 1 && allowDelete_) {
-          if (rows.first().row() != Row()) setCurrentIndex(model_->index(rows.first().row(), std::max(0, Col())));
+          if (rows.front() != Row()) setCurrentIndex(model_->index(rows.front(), std::max(0, Col())));
           Delete();
+        } else if (rows.size() > 1 && allowDelete_) {
+          int response = 1;
+          guarded([&] { events_->Error(6159, response); });
+          if (response != 0) MsgBox(SeveralRowsText(), vbExclamation);
         }
         event->accept();
         return;
@@ -610,12 +617,54 @@ void UnboundGrid::keyPressEvent(QKeyEvent* event) {
         }
         break;
       default:
+        if (extendRowMarking(event)) {
+          event->accept();
+          return;
+        }
         break;
     }
   }
   userInput_ = true;
   QTableView::keyPressEvent(event);
   userInput_ = false;
+}
+
+std::vector<int> UnboundGrid::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& i : selectionModel()->selectedRows())
+    if (!IsAddNewRow(i.row())) rows.push_back(i.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+bool UnboundGrid::extendRowMarking(const QKeyEvent* event) {
+  // Only where rows are marked: a range of cells extends as the view extends it.
+  const int current = Row();
+  if (!ExtendsRowMarking(event) || current < 0 || selectionModel()->selectedRows().isEmpty()) return false;
+  CursorAction action = MoveDown;
+  switch (event->key()) {
+    case Qt::Key_Up: action = MoveUp; break;
+    case Qt::Key_PageUp: action = MovePageUp; break;
+    case Qt::Key_PageDown: action = MovePageDown; break;
+    default: break;
+  }
+  const QModelIndex next = moveCursor(action, Qt::NoModifier);
+  if (!next.isValid() || next.row() == current) return true;
+  // The marking runs from the other end of the block of marked rows the cursor is in.
+  int anchor = current;
+  if (selectionModel()->isRowSelected(current, {})) {
+    int first = current, last = current;
+    while (first > 0 && selectionModel()->isRowSelected(first - 1, {})) --first;
+    while (last + 1 < RowCount() && selectionModel()->isRowSelected(last + 1, {})) ++last;
+    anchor = current == first ? last : first;
+  }
+  const QItemSelection rows(model_->index(std::min(anchor, next.row()), 0),
+                            model_->index(std::max(anchor, next.row()), ColumnCount() - 1));
+  QScopedValueRollback<bool> user(userInput_, true);
+  selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);   // a row left with changes is written
+  const auto keep = event->modifiers() & Qt::ControlModifier ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;
+  selectionModel()->select(rows, keep | QItemSelectionModel::Rows);
+  return true;
 }
 
 void UnboundGrid::mousePressEvent(QMouseEvent* event) {

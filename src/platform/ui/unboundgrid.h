@@ -17,8 +17,13 @@
 // closed, so nothing of the view is under way then.
 //
 // Deleting: Delete with one whole row selected (record selector) and AllowDelete, or Delete():
-// BeforeDelete(cancel), the row removed from the array, AfterDelete(). Several rows selected are
-// not deleted.
+// BeforeDelete(cancel), the row removed from the array, AfterDelete(). Delete with several rows
+// selected raises Error(6159, response): the window deletes SelectedRows() itself, or leaves
+// response at 1 and the grid says that rows are deleted one at a time.
+//
+// Rows are marked by their record selectors (click, Shift+click, Ctrl+click, drag) and, once some
+// are, by Shift with Up, Down, PageUp or PageDown: from the other end of the block the cursor is in
+// to the row it moves to (Ctrl+Shift adds them to the rows marked).
 #include "forms.h"
 #include "msgbox.h"
 #include "xarray.h"
@@ -49,6 +54,8 @@ public:
   virtual void AfterDelete() {}
   // The user changed the selected cells or rows with the mouse or the keyboard.
   virtual void SelChange(bool& /*cancel*/) {}
+  // response 1 (the default): the grid shows its message; 0: nothing shown.
+  virtual void Error(int /*dataError*/, int& /*response*/) {}
 };
 
 class UnboundColumn {
@@ -146,6 +153,8 @@ public:
   bool DataChanged() const { return buffer_.has_value() && buffer_->dirty; }
   // Deletes the current row through the delete events. False when not allowed or cancelled.
   bool Delete();
+  // The rows marked whole by their record selectors, in order; the add-new line left out.
+  std::vector<int> SelectedRows() const;
   // A handler's refusal told by a message box: at once (true), unless a mouse button is held. The
   // click that took the focus from the cell is not over then, and a box opened before its release
   // would take it (a click on the dialog's Aceptar would do nothing); the box waits for the release,
@@ -191,6 +200,7 @@ private:
   void repaintRow(int row);
   void leaveRow(int row);
   bool toggle(const QModelIndex& index);
+  bool extendRowMarking(const QKeyEvent* event);
   template <class F> bool guarded(F&& handler);
   void deliverPosted();
   // A typed value refused: its editor opens again on the cell with the text typed.

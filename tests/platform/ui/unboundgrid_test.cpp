@@ -94,6 +94,22 @@ struct Log : ui::UnboundGridEvents {
     cancel = cancelDelete;
   }
   void AfterDelete() override { events << "AfterDelete"; }
+  int errorResponse = 1;
+  void Error(int dataError, int& response) override {
+    events << QString("Error %1").arg(dataError);
+    response = errorResponse;
+  }
+};
+
+// Message boxes told, answered OK.
+struct Silent : ui::MsgBoxService {
+  QStringList shown;
+  ui::MsgBoxService* previous = ui::installMsgBoxService(this);
+  ~Silent() override { ui::installMsgBoxService(previous); }
+  ui::VbMsgBoxResult show(const ui::MsgBoxRequest& r) override {
+    shown << r.prompt;
+    return ui::vbOK;
+  }
 };
 
 class Grid : public ::testing::Test {
@@ -312,31 +328,76 @@ TEST_F(Grid, TheUserEditsThroughTheViewKeyboardAndMouse) {
   QTest::keyClick(&grid, Qt::Key_Delete);
   EXPECT_EQ(log.events, QStringList({"BeforeDelete 2", "AfterDelete"}));
   EXPECT_EQ(datos->Rows(), 1);
-  // Several rows selected: nothing is deleted.
+  // Several rows selected: the grid deletes none; the window may (its Error 6159), or the grid says
+  // that rows go one at a time.
   datos->AppendRow({Variant(int16_t(3)), Variant("tres")});
   grid.ReBind();
   log.events.clear();
   grid.selectAll();
-  QTest::keyClick(&grid, Qt::Key_Delete);
-  EXPECT_TRUE(log.events.isEmpty());
+  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{0, 1}));
+  {
+    Silent boxes;
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(boxes.shown, QStringList{"No se pueden eliminar varios renglones a la vez"});
+    log.errorResponse = 0;
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(boxes.shown.size(), 1);
+  }
+  EXPECT_EQ(log.events, QStringList({"Error 6159", "Error 6159"}));
   EXPECT_EQ(datos->Rows(), 2);
+}
+
+// Rows marked by their record selectors grow and shrink with Shift and the row keys, from the other
+// end of the block the cursor is in; cells selected extend as cells.
+TEST_F(Grid, ShiftAndTheRowKeysExtendTheRowsMarked) {
+  for (int i = 3; i <= 40; ++i) datos->AppendRow({Variant(int16_t(i)), Variant(QString("fila %1").arg(i))});
+  grid.ReBind();
+  grid.show();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  QHeaderView* selectores = grid.verticalHeader();
+  const auto clic = [&](int fila, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::mouseClick(selectores->viewport(), Qt::LeftButton, m,
+                      QPoint(selectores->width() / 2, selectores->sectionViewportPosition(fila) + selectores->sectionSize(fila) / 2));
+  };
+  const auto de = [](int desde, int hasta) {
+    std::vector<int> r;
+    for (int i = desde; i <= hasta; ++i) r.push_back(i);
+    return r;
+  };
+  clic(3);
+  ASSERT_EQ(grid.SelectedRows(), de(3, 3));
+  QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(grid.SelectedRows(), de(3, 4));
+  QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(grid.SelectedRows(), de(3, 5));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(&grid, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(grid.SelectedRows(), de(1, 3));
+  EXPECT_EQ(grid.Row(), 1);
+  QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ShiftModifier);
+  EXPECT_GT(grid.Row(), 6);
+  EXPECT_EQ(grid.SelectedRows(), de(3, grid.Row()));
+  // Ctrl+Shift adds to the rows marked.
+  clic(1);
+  clic(5, Qt::ControlModifier);
+  QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{1, 5, 6}));
+  // A cell selected: Shift+Down selects the cell below, no row.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(8, 1)).center());
+  QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_TRUE(grid.SelectedRows().empty());
+  EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 2);
 }
 
 TEST_F(Grid, AHandlerThatFailsIsCancelledNotFatal) {
   // A handler error would otherwise cross the view's event handling; the grid stops the step.
   grid.SetRow(0);
   log.beforeCol = [](int, const Variant&, bool&) { throw vb::Error(13); };
-  struct Silent : ui::MsgBoxService {
-    QStringList shown;
-    ui::VbMsgBoxResult show(const ui::MsgBoxRequest& r) override {
-      shown << r.prompt;
-      return ui::vbOK;
-    }
-  } boxes;
-  ui::MsgBoxService* previous = ui::installMsgBoxService(&boxes);
-  EXPECT_FALSE(grid.CommitCell(1, "x"));
-  ui::installMsgBoxService(previous);
-  EXPECT_EQ(boxes.shown.size(), 1);
+  {
+    Silent boxes;
+    EXPECT_FALSE(grid.CommitCell(1, "x"));
+    EXPECT_EQ(boxes.shown.size(), 1);
+  }
   EXPECT_EQ(grid.CellText(0, 1), "uno");
   EXPECT_FALSE(grid.DataChanged());
 }
