@@ -4,6 +4,7 @@
 #include "boundgrid.h"
 #include "calculos.h"
 #include "forms.h"
+#include "frmpre.h"
 #include "frmprograma.h"
 #include "mditoolbar.h"
 #include "arranque.h"
@@ -14,7 +15,10 @@
 #include "qt_print.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <QHeaderView>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -236,6 +240,102 @@ TEST_F(PantallaTest, ShiftAndTheRowKeysMarkRowsInEveryListWindow) {
     tecla(Qt::Key_Up);
     EXPECT_EQ(marcadas(), de(7, 8));
     grid->SelBookmarks().Clear();
+  }
+  EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join(" | ").toStdString();
+}
+
+// Dragging over the record selectors past the last (or first) row on show scrolls one row every 0.1 s
+// while the button is held there, and marks every row that comes into view; at the unit prices'
+// opening size, at sizes whose last row shows whole or cut, and maximised. The hand's events come
+// through the window system: the button goes down on a record selector, the pointer goes past the
+// grid's edge and stays there.
+TEST_F(PantallaTest, DraggingPastTheGridsEdgeScrollsARowEveryTenthOfASecond) {
+  FrmPre* pre = ui::Forms::instance().find<FrmPre>();
+  ASSERT_NE(pre, nullptr);
+  ui::BoundGrid* grid = pre->Grid1();
+  QMdiSubWindow* marco = ui::Forms::subWindowOf(pre);
+  ASSERT_NE(marco, nullptr);
+  ui::RecordsetModel* modelo = grid->recordsetModel();
+  const int alto = grid->rowHeight(0);
+  struct Caso {
+    const char* nombre;
+    std::function<void()> tamano;
+  } casos[] = {
+      {"opening size", [] {}},
+      {"last row whole", [&] { marco->resize(marco->width(), marco->height() - grid->viewport()->height() % alto); }},
+      {"last row cut", [&] { marco->resize(marco->width(), marco->height() - grid->viewport()->height() % alto + alto / 2); }},
+      {"maximised", [&] { marco->showMaximized(); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    c.tamano();
+    QCoreApplication::processEvents();
+    QWindow* ventana = grid->window()->windowHandle();
+    ASSERT_NE(ventana, nullptr);
+    QWidget* selectores = grid->verticalHeader()->viewport();
+    const auto enVentana = [&](QPoint p) { return selectores->mapTo(grid->window(), p); };
+    const int x = selectores->width() / 2;
+    const auto marcadas = [&] {
+      std::vector<int> r;
+      for (int i = 0; i < grid->SelBookmarks().Count(); ++i)
+        r.push_back(modelo->rowOf(grid->SelBookmarks().Item(i)));
+      std::sort(r.begin(), r.end());
+      return r;
+    };
+    const auto seguidas = [](const std::vector<int>& filas) {
+      for (size_t i = 1; i < filas.size(); ++i)
+        if (filas[i] != filas[i - 1] + 1)
+          return false;
+      return true;
+    };
+
+    // Down: from the third row on show to below the grid.
+    grid->verticalScrollBar()->setValue(0);
+    grid->SelBookmarks().Clear();
+    const int desde = grid->rowAt(2 * alto + alto / 2);
+    const QPoint inicio(x, grid->rowViewportPosition(desde) + alto / 2);
+    QTest::mouseMove(ventana, enVentana(inicio));
+    QTest::mousePress(ventana, Qt::LeftButton, Qt::NoModifier, enVentana(inicio));
+    QTest::mouseMove(ventana, enVentana(QPoint(x, selectores->height() + 12)));
+    QElapsedTimer reloj;
+    reloj.start();
+    while (grid->verticalScrollBar()->value() < 3 && reloj.elapsed() < 3000)
+      QTest::qWait(20);
+    QTest::mouseMove(ventana, enVentana(QPoint(x, selectores->height() + 14)));  // a little move on
+    QTest::qWait(100);
+    const int bajadas = grid->verticalScrollBar()->value();
+    const qint64 transcurrido = reloj.elapsed();
+    QTest::mouseRelease(ventana, Qt::LeftButton, Qt::NoModifier, enVentana(QPoint(x, selectores->height() + 14)));
+    QCoreApplication::processEvents();
+    EXPECT_GE(bajadas, 3);
+    EXPECT_LE(bajadas, transcurrido / 100 + 1);
+    std::vector<int> filas = marcadas();
+    ASSERT_FALSE(filas.empty());
+    EXPECT_EQ(filas.front(), desde);
+    EXPECT_TRUE(seguidas(filas));
+    EXPECT_GE(filas.back(), grid->rowAt(selectores->height() - 1) - 1);  // down to the rows now at the bottom
+    // Released, nothing scrolls any more.
+    QTest::qWait(150);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), bajadas);
+
+    // Up: from a row near the top to above the grid, released there over the corner (no select-all).
+    grid->SelBookmarks().Clear();
+    const int arriba = grid->rowAt(alto + alto / 2);
+    const QPoint otra(x, grid->rowViewportPosition(arriba) + alto / 2);
+    QTest::mouseMove(ventana, enVentana(otra));
+    QTest::mousePress(ventana, Qt::LeftButton, Qt::NoModifier, enVentana(otra));
+    QTest::mouseMove(ventana, enVentana(QPoint(x, -8)));
+    reloj.restart();
+    while (grid->verticalScrollBar()->value() > bajadas - 2 && reloj.elapsed() < 3000)
+      QTest::qWait(20);
+    QTest::mouseRelease(ventana, Qt::LeftButton, Qt::NoModifier, enVentana(QPoint(x, -8)));
+    QCoreApplication::processEvents();
+    EXPECT_LE(grid->verticalScrollBar()->value(), bajadas - 2);
+    filas = marcadas();
+    ASSERT_FALSE(filas.empty());
+    EXPECT_EQ(filas.back(), arriba);
+    EXPECT_TRUE(seguidas(filas));
+    EXPECT_LE(filas.front(), grid->rowAt(0) + 1);  // up to the rows now at the top
   }
   EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join(" | ").toStdString();
 }

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <recordset.h>
 
@@ -155,7 +157,9 @@ private:
 // ---- BoundGrid ----
 
 BoundGrid::BoundGrid(QWidget* parent)
-    : QTableView(parent), model_(new RecordsetModel(this)), delegate_(new GridDelegate(this)) {
+    : QTableView(parent), model_(new RecordsetModel(this)), delegate_(new GridDelegate(this)), rowDragTimer_(new QTimer(this)) {
+  rowDragTimer_->setInterval(20);
+  connect(rowDragTimer_, &QTimer::timeout, this, &BoundGrid::repeatRowDrag);
   setModel(model_);
   setItemDelegate(delegate_);
   model_->columns().currentRow = this;
@@ -1061,7 +1065,24 @@ bool BoundGrid::handleMouse(QObject* watched, QEvent* event) {
   auto* me = static_cast<QMouseEvent*>(event);
   auto* w = static_cast<QWidget*>(watched);
   const QPoint local = me->position().toPoint();
-  const QPoint p = w->mapTo(this, local);
+  QPoint p = w->mapTo(this, local);
+  if (w == verticalHeader()->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) rowDrag_ = true;
+    const bool moved = event->type() == QEvent::MouseMove && (me->buttons() & Qt::LeftButton);
+    const bool released = event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton;
+    if (rowDrag_ && (moved || released)) {
+      // Released above the rows, over the corner, it is still the drag's end, no click on the corner.
+      rowDragPos_ = local;
+      bool pastEdge = false;
+      p = rowDragPoint(local, &pastEdge);
+      if (!pastEdge || released) rowDragTimer_->stop();
+      else if (!rowDragTimer_->isActive()) rowDragTimer_->start();
+    }
+  }
+  if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+    rowDrag_ = false;
+    rowDragTimer_->stop();
+  }
   const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   const bool left = me->button() == Qt::LeftButton;
 
@@ -1143,6 +1164,33 @@ bool BoundGrid::handleMouse(QObject* watched, QEvent* event) {
     }
   }
   return w == corner_;   // the corner selects nothing by itself
+}
+
+// Where a drag over the record selectors is told, in the grid's coordinates: where the pointer is
+// while it is beside the rows, on the record selector of the first or last row on show while it is
+// above or below them.
+QPoint BoundGrid::rowDragPoint(const QPoint& onSelectors, bool* pastEdge) const {
+  QWidget* selectors = verticalHeader()->viewport();
+  const int height = selectors->height();
+  *pastEdge = onSelectors.y() < 0 || onSelectors.y() >= height;
+  if (!*pastEdge) return selectors->mapTo(this, onSelectors);
+  return selectors->mapTo(this, QPoint(selectors->width() / 2, onSelectors.y() < 0 ? 0 : height - 1));
+}
+
+void BoundGrid::repeatRowDrag() {
+  if (!rowDrag_ || !isVisible() || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+    rowDrag_ = false;
+    rowDragTimer_->stop();
+    return;
+  }
+  bool pastEdge = false;
+  const QPoint p = rowDragPoint(rowDragPos_, &pastEdge);
+  if (!pastEdge || !events_) {
+    rowDragTimer_->stop();
+    return;
+  }
+  const int shift = vbShift(QGuiApplication::keyboardModifiers());
+  guarded([&] { events_->MouseMove(1, shift, pixelsToTwips(p.x()), pixelsToTwips(p.y())); });
 }
 
 void BoundGrid::showTip(QHelpEvent* event, const QPoint& gridPos) {

@@ -40,7 +40,9 @@
 // Mouse: MouseDown/MouseMove/MouseUp(button 1 left 2 right 4 middle, shift 1 Shift 2 Ctrl 4 Alt,
 // x, y in twips from the grid's top-left corner), over cells, headers, record selectors and the
 // top-left corner alike; ColContaining(x) is -1 over the record selectors, RowContaining(y) -1 over
-// the column headers. A left click on a record selector marks that row (Ctrl adds or removes it,
+// the column headers. A drag begun on a record selector and held above or below the rows goes on
+// there: MouseMove tells it on the record selector of the first or last row on show, and again every
+// 0.02 s while the button is held, so that the window's marking goes on and scrolls. A left click on a record selector marks that row (Ctrl adds or removes it,
 // Shift marks the range from the row clicked before, Ctrl+Shift adds that range), on a column
 // header selects that column (Shift or dragging extends the range), on a cell clears both; the
 // corner does nothing of its own. Keys: Shift with Up, Down, PageUp or PageDown marks rows as
@@ -64,6 +66,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QTimer;
 
 namespace ui {
 
@@ -256,6 +259,8 @@ private:
   void positionRecordset(int row);
   void moveTo(int row, int col);
   bool handleMouse(QObject* watched, QEvent* event);
+  QPoint rowDragPoint(const QPoint& onSelectors, bool* pastEdge) const;
+  void repeatRowDrag();
   void markRange(int from, int to);
   void markByKeyboard(int left, bool keep);
   int columnAtViewportX(int x) const;
@@ -280,6 +285,9 @@ private:
 
   SelectedBookmarks marks_;
   dao::Bookmark rowAnchor_;   // where a Shift+click or a drag over the record selectors starts
+  bool rowDrag_ = false;      // the left button went down on a record selector and is held
+  QPoint rowDragPos_;         // where the pointer was last, over the record selectors' viewport
+  QTimer* rowDragTimer_;
   int selStartCol_ = -1;
   int selEndCol_ = -1;
   int colAnchor_ = -1;
