@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 
 using dialogos::control;
 using dialogos::twips;
@@ -26,6 +27,29 @@ const QString kSinObra = QStringLiteral("No hay ningun archivo abierto");
 
 // Passwords compare and are stored without trailing blanks and in upper case.
 QString clave(const QString& texto) { return vb::UCase(vb::RTrim(texto)); }
+
+// The characters the bid's password field holds (a text field's 50 when its size cannot be read).
+int largoDeClave() {
+  constexpr int kLargoClave = 50;
+  try {
+    if (quarvel::rsDatosGenerales) {
+      const int largo = quarvel::rsDatosGenerales->Fields(QStringLiteral("Contraseña")).Size();
+      if (largo > 0) return largo;
+    }
+  } catch (const vb::Error&) {
+  }
+  return kLargoClave;
+}
+
+// A password box takes no more than the bid keeps: the field's size, counted as the password is
+// stored (upper case; "ß" is two letters there).
+class LargoDeClave : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& texto, int&) const override {
+    return clave(texto).size() <= largoDeClave() ? Acceptable : Invalid;
+  }
+};
 
 bool baseCerrada() {
   const vb::Variant v = quarvel::rsDatosGenerales->Value(QStringLiteral("BaseCerrada"));
@@ -92,6 +116,7 @@ FrmCierre::FrmCierre(QWidget* parent) : QDialog(parent) {
 
   for (QLineEdit* caja : {Contrasena, Confirma}) {
     caja->setEchoMode(QLineEdit::Password);
+    caja->setValidator(new LargoDeClave(caja));
     ui::installSeleccionarTexto(caja);
   }
   // Enter moves to the next control (the form's key preview): no button may take it as a default.
@@ -120,6 +145,7 @@ void FrmCierre::Muestra() {
 }
 
 void FrmCierre::Form_Load() {
+  for (QLineEdit* caja : {Contrasena, Confirma}) caja->setMaxLength(largoDeClave());
   if (!quarvel::obraAbierta) return;
   try {
     if (!quarvel::rsDatosGenerales) throw vb::Error(91);

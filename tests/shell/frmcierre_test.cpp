@@ -8,6 +8,7 @@
 #include "scripted_ui.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,7 +93,6 @@ TEST_F(Cierre, AcceptFollowsTheLockRules) {
     Estado despues;
   };
   const Variant blanco(" ");
-  const QString largo(60, QLatin1Char('a'));
   const std::vector<Caso> casos = {
       {"closing stores the password upper-cased without trailing blanks", {false, blanco}, Cerrar, "secreto  ",
        "SECRETO", {}, 0, {true, Variant("SECRETO")}},
@@ -114,8 +114,6 @@ TEST_F(Cierre, AcceptFollowsTheLockRules) {
        {false, blanco}},
       {"closing a closed bid only tells so", {true, Variant("SECRETO")}, Cerrar, "x", "x", "La base esta cerrada",
        ui::vbInformation, {true, Variant("SECRETO")}},
-      {"a password longer than the bid keeps is refused, not cut", {false, blanco}, Cerrar, largo, largo,
-       "Error en FrmCierre.Aceptar_Click 3163 ", 0, {false, blanco}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -149,6 +147,56 @@ TEST_F(Cierre, AcceptFollowsTheLockRules) {
       ui::Forms::instance().unload(f);
       QCoreApplication::processEvents();
     }
+  }
+}
+
+// The password boxes take no more than the bid keeps of a password (50 characters, as stored: upper
+// case), typed or pasted; such a password closes the bid and opens it again.
+TEST_F(Cierre, ThePasswordBoxesTakeAtMostWhatTheBidKeeps) {
+  struct Caso {
+    const char* nombre;
+    QString escrito;
+    bool pegado;
+    QString guardado;
+  } casos[] = {
+      {"typed", QString(60, u'a'), false, QString(50, u'A')},
+      {"pasted", QString(60, u'b'), true, QString(50, u'B')},
+      {"a letter that upper-cases into two", QString(30, u'ß'), false, QString(50, u'S')},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    guarda({false, Variant(" ")});
+    FrmCierre* f = dialogo();
+    ASSERT_TRUE(f);
+    f->show();
+    for (QLineEdit* caja : {f->Contrasena, f->Confirma}) {
+      caja->setFocus();
+      if (c.pegado) {
+        QApplication::clipboard()->setText(c.escrito);
+        QTest::keySequence(caja, QKeySequence::Paste);
+      } else {
+        QTest::keyClicks(caja, c.escrito);
+      }
+    }
+    testui::ScriptedMsgBoxes cajas;
+    f->Aceptar->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join(" | ").toStdString();
+    EXPECT_FALSE(cargado());
+    const Estado cerrado = guardado();
+    EXPECT_TRUE(cerrado.cerrada);
+    EXPECT_EQ(cerrado.contrasena, Variant(c.guardado));
+
+    f = dialogo();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Abrir->isChecked());
+    f->show();
+    f->Contrasena->setFocus();
+    QTest::keyClicks(f->Contrasena, c.escrito);
+    f->Aceptar->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join(" | ").toStdString();
+    EXPECT_FALSE(guardado().cerrada);
   }
 }
 
