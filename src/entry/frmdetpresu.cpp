@@ -48,6 +48,9 @@ FrmDetPresu::FrmDetPresu() {
     if (i == kTexto) {
       auto* t = new QPlainTextEdit(this);
       t->setFixedHeight(fontMetrics().lineSpacing() * 5 + 10);
+      // Tab goes on to the next box and to the buttons, as in the other boxes: nothing typed here is
+      // kept, so a tab in the text is no loss.
+      t->setTabChangesFocus(true);
       TxtCampo[i] = t;
     } else {
       TxtCampo[i] = new QLineEdit(this);

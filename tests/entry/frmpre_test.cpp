@@ -576,6 +576,39 @@ TEST_F(FrmPreTest, EnterOnAFocusedButtonOfTheDetailPressesIt) {
   }
 }
 
+// A keyboard user goes through the whole detail with Tab: out of the full text to the boxes after it
+// and on to Anterior and Siguiente, which Enter presses; Shift+Tab goes back. The full text keeps
+// what it showed (Tab types no tab into it).
+TEST_F(FrmPreTest, TabLeavesTheFullTextOfTheDetailForItsButtons) {
+  grid->MoveFirst();
+  auto* detalle = ui::Forms::instance().create<FrmDetPresu>();
+  ASSERT_NE(detalle, nullptr);
+  detalle->show();
+  detalle->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(detalle));
+  const QString texto = detalle->texto(4);
+  detalle->TxtCampo[4]->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), detalle->TxtCampo[5]);
+  EXPECT_EQ(detalle->texto(4), texto);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), detalle->TxtCampo[4]);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), detalle->TxtCampo[3]);
+
+  detalle->TxtCampo[4]->setFocus();
+  for (int i = 0; i < 20 && QApplication::focusWidget() != detalle->CmdSig; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), detalle->CmdSig);
+  QTest::keyClick(detalle->CmdSig, Qt::Key_Return);
+  EXPECT_EQ(detalle->texto(2), "PRE-002");
+  QTest::keyClick(detalle->CmdSig, Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), detalle->CmdAnt);
+  QTest::keyClick(detalle->CmdAnt, Qt::Key_Return);
+  EXPECT_EQ(detalle->texto(2), "PRE-001");
+  detalle->CmdCerrar_Click();
+}
+
 TEST_F(FrmPreTest, TipsShowTheFullTextAndTheSectionName) {
   grid->MoveFirst();
   struct Caso {
