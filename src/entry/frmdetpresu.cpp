@@ -3,6 +3,7 @@
 #include "boundgrid.h"
 #include "datacontrol.h"
 #include "frmpre.h"
+#include "textbox.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -46,11 +47,9 @@ FrmDetPresu::FrmDetPresu() {
   auto* campos = new QFormLayout;
   for (int i = 0; i < 10; ++i) {
     if (i == kTexto) {
-      auto* t = new QPlainTextEdit(this);
+      // The program's box of several lines: Tab goes on to the next box and to the buttons.
+      auto* t = new ui::TextBox(this);
       t->setFixedHeight(fontMetrics().lineSpacing() * 5 + 10);
-      // Tab goes on to the next box and to the buttons, as in the other boxes: nothing typed here is
-      // kept, so a tab in the text is no loss.
-      t->setTabChangesFocus(true);
       TxtCampo[i] = t;
     } else {
       TxtCampo[i] = new QLineEdit(this);
@@ -119,8 +118,8 @@ void FrmDetPresu::muestraRenglon() {
     const vb::Variant v = grid->Columns(QString::fromLatin1(kCampos[i].campo)).Value();
     const QString formato = QString::fromLatin1(kCampos[i].formato);
     const QString t = v.isNull() ? QString() : formato.isEmpty() ? vb::CStr(v) : vb::Format(v, formato);
-    if (auto* texto = qobject_cast<QPlainTextEdit*>(TxtCampo[i]))
-      texto->setPlainText(t);
+    if (auto* texto = qobject_cast<ui::TextBox*>(TxtCampo[i]))
+      texto->SetText(t);
     else
       static_cast<QLineEdit*>(TxtCampo[i])->setText(t);
   }
