@@ -156,6 +156,21 @@ TEST_F(PantallaTest, ConceptColumnsMatchTheGridsRowsAfterEveryScrollResizeAndMax
   marco->resize(marco->width(), marco->height() - 120);
   QCoreApplication::processEvents();
   comparaColumnasFijas(grid, "last row, made smaller");
+
+  // Minimised, the rows move (a paste, a sort); shown again, the concept columns follow them.
+  marco->showMinimized();
+  QCoreApplication::processEvents();
+  grid->verticalScrollBar()->setValue(40);
+  QCoreApplication::processEvents();
+  marco->showMaximized();
+  QCoreApplication::processEvents();
+  comparaColumnasFijas(grid, "moved while minimised");
+  marco->showMinimized();
+  QCoreApplication::processEvents();
+  grid->scrollToBottom();
+  marco->showNormal();
+  QCoreApplication::processEvents();
+  comparaColumnasFijas(grid, "to the end while minimised");
 }
 
 // Rows are marked from the keyboard as by Shift+click, in every list window: Shift+Down and Shift+Up
