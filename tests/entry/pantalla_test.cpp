@@ -1,12 +1,11 @@
-// The list windows' grids on screen and at the keyboard, in the program over a copy of the sample bid:
+// The list windows' grids on screen, in the program over a copy of the sample bid:
 // what the user sees of the schedule's concept columns while the periods scroll, the period captions,
-// rows marked from the keyboard and by dragging past the grid's edge.
+// rows marked by dragging past the grid's edge.
 #include "boundgrid.h"
 #include "calculos.h"
 #include "forms.h"
 #include "frmpre.h"
 #include "frmprograma.h"
-#include "mditoolbar.h"
 #include "arranque.h"
 #include "obra_periodica.h"
 #include "quarvel.h"
@@ -39,6 +38,15 @@ protected:
     return ui::Forms::instance().find<FrmPrograma>();
   }
 };
+
+// The rows marked in the grid, in order.
+std::vector<int> filasMarcadas(ui::BoundGrid* grid) {
+  std::vector<int> r;
+  for (int i = 0; i < grid->SelBookmarks().Count(); ++i)
+    r.push_back(grid->recordsetModel()->rowOf(grid->SelBookmarks().Item(i)));
+  std::sort(r.begin(), r.end());
+  return r;
+}
 
 QImage imagen(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
@@ -173,92 +181,6 @@ TEST_F(PantallaTest, ConceptColumnsMatchTheGridsRowsAfterEveryScrollResizeAndMax
   comparaColumnasFijas(grid, "to the end while minimised");
 }
 
-// Rows are marked from the keyboard as by Shift+click, in every list window: Shift+Down and Shift+Up
-// from a row whose record selector was clicked, Shift+PageDown a page at a time, Ctrl+Shift adding to
-// the rows marked; after a click on a cell the marking starts at the cursor's row.
-TEST_F(PantallaTest, ShiftAndTheRowKeysMarkRowsInEveryListWindow) {
-  MDIToolbar* principal = MDIToolbar::instancia();
-  principal->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
-  for (const char* herramienta : {"PU", "Monedas", "Partidas", "Programa"}) {
-    SCOPED_TRACE(herramienta);
-    ui::BoundGrid* grid = muestraRejilla(QString::fromLatin1(herramienta));
-    ASSERT_NE(grid, nullptr);
-    ui::RecordsetModel* modelo = grid->recordsetModel();
-    const int filas = modelo->recordCount();
-    ASSERT_GE(filas, 2);
-    const auto marcadas = [&] {
-      std::vector<int> r;
-      for (int i = 0; i < grid->SelBookmarks().Count(); ++i)
-        r.push_back(modelo->rowOf(grid->SelBookmarks().Item(i)));
-      std::sort(r.begin(), r.end());
-      return r;
-    };
-    const auto de = [](int desde, int hasta) {
-      std::vector<int> r;
-      for (int i = desde; i <= hasta; ++i)
-        r.push_back(i);
-      return r;
-    };
-    const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::ShiftModifier) {
-      QTest::keyClick(grid, k, m);
-      QCoreApplication::processEvents();
-    };
-    QHeaderView* selectores = grid->verticalHeader();
-    const auto clicSelector = [&](int fila, Qt::KeyboardModifiers m = Qt::NoModifier) {
-      QTest::mouseClick(selectores->viewport(), Qt::LeftButton, m,
-                        QPoint(selectores->width() / 2, selectores->sectionViewportPosition(fila) + 4));
-    };
-    grid->setFocus();
-
-    if (filas < 6) {  // the currencies
-      clicSelector(0);
-      tecla(Qt::Key_Down);
-      EXPECT_EQ(marcadas(), de(0, 1));
-      tecla(Qt::Key_Up);
-      EXPECT_EQ(marcadas(), de(0, 0));
-      grid->SelBookmarks().Clear();
-      continue;
-    }
-    clicSelector(2);
-    tecla(Qt::Key_Down);
-    tecla(Qt::Key_Down);
-    EXPECT_EQ(marcadas(), de(2, 4));
-    tecla(Qt::Key_Up);
-    tecla(Qt::Key_Up);
-    tecla(Qt::Key_Up);
-    EXPECT_EQ(marcadas(), de(1, 2));
-    EXPECT_EQ(grid->currentIndex().row(), 1);
-    tecla(Qt::Key_PageDown);
-    const int abajo = grid->currentIndex().row();
-    EXPECT_GT(abajo, 5);
-    EXPECT_EQ(marcadas(), de(2, abajo));
-    tecla(Qt::Key_PageUp);
-    EXPECT_EQ(marcadas(), de(std::min(2, grid->currentIndex().row()), std::max(2, grid->currentIndex().row())));
-
-    // Ctrl+Shift adds a second range to the first.
-    clicSelector(1);
-    clicSelector(3, Qt::ControlModifier);
-    tecla(Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(marcadas(), std::vector<int>({1, 3, 4}));
-
-    // After a click on a cell: from the cursor's row.
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      grid->visualRect(modelo->index(5, kColumnasConcepto)).center());
-    EXPECT_TRUE(marcadas().empty());
-    tecla(Qt::Key_Down);
-    EXPECT_EQ(marcadas(), de(5, 6));
-    // A move without Shift leaves the marks; the next marking starts where the cursor went.
-    tecla(Qt::Key_Down, Qt::NoModifier);
-    tecla(Qt::Key_Down, Qt::NoModifier);
-    EXPECT_EQ(marcadas(), de(5, 6));
-    tecla(Qt::Key_Up);
-    EXPECT_EQ(marcadas(), de(7, 8));
-    grid->SelBookmarks().Clear();
-  }
-  EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join(" | ").toStdString();
-}
-
 // Dragging over the record selectors past the last (or first) row on show scrolls one row every 0.1 s
 // while the button is held there, and marks every row that comes into view; at the unit prices'
 // opening size, at sizes whose last row shows whole or cut, and maximised. The hand's events come
@@ -270,7 +192,6 @@ TEST_F(PantallaTest, DraggingPastTheGridsEdgeScrollsARowEveryTenthOfASecond) {
   ui::BoundGrid* grid = pre->Grid1();
   QMdiSubWindow* marco = ui::Forms::subWindowOf(pre);
   ASSERT_NE(marco, nullptr);
-  ui::RecordsetModel* modelo = grid->recordsetModel();
   const int alto = grid->rowHeight(0);
   struct Caso {
     const char* nombre;
@@ -290,13 +211,7 @@ TEST_F(PantallaTest, DraggingPastTheGridsEdgeScrollsARowEveryTenthOfASecond) {
     QWidget* selectores = grid->verticalHeader()->viewport();
     const auto enVentana = [&](QPoint p) { return selectores->mapTo(grid->window(), p); };
     const int x = selectores->width() / 2;
-    const auto marcadas = [&] {
-      std::vector<int> r;
-      for (int i = 0; i < grid->SelBookmarks().Count(); ++i)
-        r.push_back(modelo->rowOf(grid->SelBookmarks().Item(i)));
-      std::sort(r.begin(), r.end());
-      return r;
-    };
+    const auto marcadas = [&] { return filasMarcadas(grid); };
     const auto seguidas = [](const std::vector<int>& filas) {
       for (size_t i = 1; i < filas.size(); ++i)
         if (filas[i] != filas[i - 1] + 1)

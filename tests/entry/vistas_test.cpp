@@ -28,6 +28,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
+
 namespace entrytest {
 namespace {
 
@@ -264,7 +266,9 @@ TEST_F(VistasTest, DraggingOverTheRecordSelectorsMarksRowsAndTheCornerMarksAll) 
 
 // Rows are marked as in any grid, in every list window: a quick drag over the record selectors marks
 // every row it passed, Shift+click marks the range from the row clicked before, and Ctrl+A marks every
-// row (in a cell's editor Ctrl+A is the editor's own: its text).
+// row (in a cell's editor Ctrl+A is the editor's own: its text). From the keyboard, Shift+Down and
+// Shift+Up mark from the row whose record selector was clicked, Shift+PageDown a page at a time,
+// Ctrl+Shift adds to the rows marked; after a click on a cell the marking starts at the cursor's row.
 TEST_F(VistasTest, RowsAreMarkedAsInAnyGrid) {
   MDIToolbar* principal = MDIToolbar::instancia();
   principal->activateWindow();
@@ -306,6 +310,70 @@ TEST_F(VistasTest, RowsAreMarkedAsInAnyGrid) {
     grid->setFocus();
     QTest::keySequence(grid, QKeySequence(QStringLiteral("Ctrl+A")));
     EXPECT_EQ(grid->SelBookmarks().Count(), modelo->recordCount());
+
+    const auto tecla = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::ShiftModifier) {
+      QTest::keyClick(grid, k, m);
+      QCoreApplication::processEvents();
+    };
+    const auto clicSelector = [&](int fila, Qt::KeyboardModifiers m = Qt::NoModifier) {
+      QTest::mouseClick(selectores, Qt::LeftButton, m, en(fila).toPoint());
+    };
+    const auto de = [](int primera, int ultima) {
+      std::vector<int> filas;
+      for (int r = primera; r <= ultima; ++r)
+        filas.push_back(r);
+      return filas;
+    };
+    const auto ordenadas = [&] {
+      std::vector<int> filas = marcadas();
+      std::sort(filas.begin(), filas.end());
+      return filas;
+    };
+    grid->SelBookmarks().Clear();
+    grid->setFocus();
+    if (modelo->recordCount() < 6) {  // the currencies
+      clicSelector(0);
+      tecla(Qt::Key_Down);
+      EXPECT_EQ(ordenadas(), de(0, 1));
+      tecla(Qt::Key_Up);
+      EXPECT_EQ(ordenadas(), de(0, 0));
+      grid->SelBookmarks().Clear();
+      continue;
+    }
+    clicSelector(2);
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(ordenadas(), de(2, 4));
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(ordenadas(), de(1, 2));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    tecla(Qt::Key_PageDown);
+    const int abajo = grid->currentIndex().row();
+    EXPECT_GT(abajo, 5);
+    EXPECT_EQ(ordenadas(), de(2, abajo));
+    tecla(Qt::Key_PageUp);
+    EXPECT_EQ(ordenadas(), de(std::min(2, grid->currentIndex().row()), std::max(2, grid->currentIndex().row())));
+
+    // Ctrl+Shift adds a second range to the first.
+    clicSelector(1);
+    clicSelector(3, Qt::ControlModifier);
+    tecla(Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(ordenadas(), std::vector<int>({1, 3, 4}));
+
+    // After a click on a cell: from the cursor's row.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(modelo->index(5, 4)).center());
+    EXPECT_TRUE(ordenadas().empty());
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(ordenadas(), de(5, 6));
+    // A move without Shift leaves the marks; the next marking starts where the cursor went.
+    tecla(Qt::Key_Down, Qt::NoModifier);
+    tecla(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(ordenadas(), de(5, 6));
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(ordenadas(), de(7, 8));
     grid->SelBookmarks().Clear();
   }
   ui::BoundGrid* precios = muestraRejilla(QStringLiteral("PU"));
