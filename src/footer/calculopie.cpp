@@ -6,6 +6,7 @@
 #include "objgenerasql.h"
 
 #include "dao.h"
+#include "general.h"
 #include "korgen.h"
 #include "msgbox.h"
 #include "quarvel.h"
@@ -26,7 +27,7 @@ void PaginaPie::AsignaIndirectosAevaluador() {
   try {
     // The new evaluator reads the function file before the one it replaces goes (and may write it).
     try {
-      evaluador_ = Evaluador::crear(quarvel::rutaPrograma);
+      evaluador_ = Evaluador::crear(general::CarpetaDeArchivo(Evaluador::ArchivoFunciones));
     } catch (...) {
       evaluador_.reset();
       throw;

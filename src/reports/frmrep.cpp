@@ -159,7 +159,7 @@ void frmRep::RestableceLibros(dao::Recordset& rs) {
         continue;
       if (rs.GetEditMode() == dao::EditMode::None)
         rs.Edit();
-      rs.SetValue(QStringLiteral("Libro"), quarvel::rutaPrograma + QLatin1Char('/') + repgen::plantillaReporte(tipo));
+      rs.SetValue(QStringLiteral("Libro"), general::ArchivoPrograma(repgen::plantillaReporte(tipo)));
       rs.Update();
       break;
     }
@@ -180,7 +180,7 @@ void frmRep::muestraLibro(const QString& reporte) {
     general::SeparaRuta(libro, carpeta, archivo);
     if (!KorGen::ExistePath(carpeta)) {
       // A workbook whose folder is gone is looked for in the program folder.
-      libro = quarvel::rutaPrograma + QLatin1Char('/') + archivo;
+      libro = general::ArchivoPrograma(archivo);
       rs.Edit();
       rs.SetValue(QStringLiteral("Libro"), libro);
       rs.Update();

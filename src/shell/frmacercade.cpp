@@ -1,9 +1,9 @@
 #include "frmacercade.h"
 
-#include "dao.h"
 #include "dialogos.h"
 #include "frmderechos.h"
 #include "frmpresenta.h"
+#include "general.h"
 #include "iconoprograma.h"
 #include "korgen.h"
 #include "msgbox.h"
@@ -73,7 +73,7 @@ void FrmAcercaDe::Muestra() {
 }
 
 void FrmAcercaDe::Form_Load() {
-  const QString sonido = dao::DBEngine::ResolvePath(quarvel::rutaPrograma + QStringLiteral("/quarvel.wav"));
+  const QString sonido = general::ArchivoPrograma(QStringLiteral("quarvel.wav"));
   if (KorGen::ExisteArchivo(sonido)) ui::playWave(sonido);
   lblVersion->setText(TextoVersion(quarvel::rutaPrograma).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }

@@ -1,12 +1,16 @@
 #include "general.h"
 
 #include "dao.h"
+#include "error.h"
+#include "files.h"
 #include "quarvel.h"
 #include "utilidades.h"
 #include "vbdate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -54,8 +58,64 @@ int32_t CuentaBuscaPre(const vb::Variant& partida, const vb::Variant& renglon) {
   return static_cast<int32_t>(quarvel::rsBuscaPre->RecordCount());
 }
 
+namespace {
+
+// What the program writes beside itself; the rest of its folder it only reads.
+const QStringList& archivosEscritos() {
+  static const QStringList nombres{QStringLiteral("paratorn.kor"), QStringLiteral("ANALIZEM.FUN"),
+                                   QStringLiteral("kortorn.grx")};
+  return nombres;
+}
+
+bool esEscrito(const QString& nombre) { return archivosEscritos().contains(nombre, Qt::CaseInsensitive); }
+
+// A folder holds the program's files when its library is there.
+bool tieneArchivos(const QString& carpeta) {
+  return QFileInfo(dao::DBEngine::ResolvePath(carpeta + QStringLiteral("/paratorn.kor"))).isFile();
+}
+
+}  // namespace
+
+QString CarpetaDelPrograma(const QString& carpetaEjecutable) {
+  const QString propia = QDir::cleanPath(QDir(carpetaEjecutable).absolutePath());
+  if (tieneArchivos(propia))
+    return propia;
+  const QString instalada = QDir::cleanPath(propia + u'/' + QStringLiteral(TORNAVO_CARPETA_INSTALADA));
+  return tieneArchivos(instalada) ? instalada : propia;
+}
+
+QString CarpetaDatosUsuario() {
+  return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/tornavo"));
+}
+
+void EligeCarpetaDatos() {
+  quarvel::rutaDatos = quarvel::rutaPrograma;
+  if (files::writeRefusal(quarvel::rutaPrograma) == 0)
+    return;
+  const QString datos = CarpetaDatosUsuario();
+  if (!QDir().mkpath(datos))
+    throw vb::Error(75, vb::Error::standardDescription(75) + QStringLiteral(": ") + QDir::toNativeSeparators(datos));
+  for (const QString& nombre : archivosEscritos()) {
+    if (QFileInfo::exists(dao::DBEngine::ResolvePath(datos + u'/' + nombre)))
+      continue;
+    const QString origen = dao::DBEngine::ResolvePath(quarvel::rutaPrograma + u'/' + nombre);
+    if (!QFileInfo(origen).isFile())
+      continue;
+    QFile archivo(origen);
+    if (!archivo.open(QIODevice::ReadOnly))
+      throw vb::Error(70, vb::Error::standardDescription(70) + QStringLiteral(": ") + QDir::toNativeSeparators(origen));
+    files::write(datos + u'/' + QFileInfo(origen).fileName(), archivo.readAll());
+  }
+  quarvel::rutaDatos = datos;
+}
+
+QString CarpetaDeArchivo(const QString& nombre) {
+  return esEscrito(nombre) && !quarvel::rutaDatos.isEmpty() ? quarvel::rutaDatos : quarvel::rutaPrograma;
+}
+
 QString ArchivoPrograma(const QString& nombre) {
-  return dao::DBEngine::ResolvePath(quarvel::rutaPrograma + u'/' + nombre);
+  return dao::DBEngine::ResolvePath(CarpetaDeArchivo(nombre) + u'/' + nombre);
 }
 
 bool MismaObra(const QString& a, const QString& b) {

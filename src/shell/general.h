@@ -30,9 +30,36 @@ void CalculaRedondeo(const vb::Variant& redondeo);
 // The same from the open bid: DatosGenerales.Redondeo of quarvel::rsDatosGenerales.
 void CalculaRedondeo();
 
-// The path of a file of the program folder (quarvel::rutaPrograma): "paratorn.kor", "TORNAVO.KOR",
-// "Parator1.kor"... The program spells these names several ways, so an existing file whose name differs
-// only in letter case is the one meant.
+// The program's own files, and the one rule of where each is read and written. The program folder
+// (quarvel::rutaPrograma) holds what comes with the program: "TORNAVO.KOR", the report templates
+// "Parator1.kor".."Parator5.kor", the sample bid. What the program writes beside itself (the library
+// "paratorn.kor", the function file "ANALIZEM.FUN", the grid layouts "kortorn.grx") lives in the data
+// folder (quarvel::rutaDatos): the program folder itself when the user may write it, else the user's
+// own data folder.
+
+// The program folder of the executable in carpetaEjecutable: that folder when it holds the program's
+// files (the build's bin/, a folder copied whole); else, installed, the files' folder beside the
+// programs' (<prefix>/share/tornavo for <prefix>/bin) when that holds them; else the executable's
+// folder, so that what is missing is told there.
+QString CarpetaDelPrograma(const QString& carpetaEjecutable);
+
+// Sets quarvel::rutaDatos for quarvel::rutaPrograma: the program folder when the user may write it;
+// else the user's data folder (CarpetaDatosUsuario), made when missing, where each file the program
+// writes is copied from the program folder the first time (a copy already there is kept, and so are
+// the program folder's files). Errors are the file layer's (70, 75...), naming the file or folder.
+void EligeCarpetaDatos();
+
+// The user's own folder of the program's files: "tornavo" in the desktop's data folder
+// ($XDG_DATA_HOME, by default ~/.local/share), one for both editions as the program folder is.
+QString CarpetaDatosUsuario();
+
+// The folder of a program file, by its name in any letter case: the data folder for a file the
+// program writes, the program folder for the others. No separator at its end.
+QString CarpetaDeArchivo(const QString& nombre);
+
+// The path of a program file ("paratorn.kor", "TORNAVO.KOR", "Parator1.kor"...) in its folder. The
+// program spells these names several ways, so an existing file whose name differs only in letter case
+// is the one meant.
 QString ArchivoPrograma(const QString& nombre);
 
 // Splits a path after its last separator: carpeta keeps the separator, archivo is the rest; a path

@@ -409,7 +409,8 @@ void mnuReparar() {
 
     if (quarvel::dbParametros)
       quarvel::dbParametros->Close();
-    RepararObra(quarvel::rutaPrograma, QStringLiteral("/paratorn.kor"), quarvel::kConexion);
+    RepararObra(general::CarpetaDeArchivo(QStringLiteral("paratorn.kor")), QStringLiteral("/paratorn.kor"),
+                quarvel::kConexion);
     quarvel::dbParametros = dao::DBEngine::OpenDatabase(general::ArchivoPrograma(QStringLiteral("paratorn.kor")),
                                                         false, false, quarvel::kConexion);
     quarvel::rsTitgen = quarvel::dbParametros->OpenRecordset(QStringLiteral("SELECT * FROM titgen"),

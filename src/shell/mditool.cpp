@@ -58,17 +58,19 @@ void instalaServicios() {
 
 }  // namespace
 
-bool Main(const QString& rutaPrograma, const QString& producto) {
+bool Main(const QString& carpetaEjecutable, const QString& producto) {
   int linea = 1;
   try {
     instalaServicios();
     QCoreApplication::setApplicationName(producto);
     QGuiApplication::setWindowIcon(iconoPrograma());  // every window's, the splash's and the About box's
     linea = 2;
-    if (!QDir::setCurrent(rutaPrograma))
+    const QString carpeta = general::CarpetaDelPrograma(carpetaEjecutable);
+    if (!QDir::setCurrent(carpeta))
       throw vb::Error(76);
     linea = 3;
-    quarvel::rutaPrograma = files::resolved(rutaPrograma);
+    quarvel::rutaPrograma = files::resolved(carpeta);
+    general::EligeCarpetaDatos();
     linea = 4;
     quarvel::edicion = producto == QLatin1String("Plicadora") ? 1 : 2;
     linea = 5;

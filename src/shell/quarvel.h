@@ -23,11 +23,13 @@ using QueryDefPtr = std::shared_ptr<dao::QueryDef>;
 // The password of every database of the program: bid files, the library and the template.
 inline const QString kConexion = QStringLiteral(";pwd=ZARVUMEK");
 
-// Paths. carpetaObra ends in the separator; rutaPrograma has none at its end.
+// Paths. carpetaObra ends in the separator; rutaPrograma and rutaDatos have none at their end.
 inline QString carpetaObra;
 inline QString archivoObra;
 inline QString rutaObra;
 inline QString rutaPrograma;
+// Where the program writes its own files (general::CarpetaDeArchivo); empty: rutaPrograma.
+inline QString rutaDatos;
 
 // The open bid (exclusive) and its shared recordsets.
 inline DatabasePtr dbObra;

@@ -36,9 +36,7 @@ public:
   RelojDeArena& operator=(const RelojDeArena&) = delete;
 };
 
-QString rutaPlantilla(const QString& plantilla) {
-  return dao::DBEngine::ResolvePath(quarvel::rutaPrograma + QLatin1Char('/') + plantilla);
-}
+QString rutaPlantilla(const QString& plantilla) { return general::ArchivoPrograma(plantilla); }
 
 bool esDeSistema(const QString& tabla) { return tabla.toLower().startsWith(QLatin1String("msys")); }
 

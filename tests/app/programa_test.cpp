@@ -5,6 +5,7 @@
 // still in its cell's editor. ostinel too ends with status 0 on a signal.
 #include "dao.h"
 #include "qt_print.h"
+#include "servidorx.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,118 +22,8 @@
 
 namespace {
 
-constexpr int kEspera = 30000;  // ms for a window to appear or the program to end, on a busy machine
-
-// An X server of the test's own, on the first free display number.
-class ServidorX {
-public:
-  ServidorX() {
-    servidor_.setProgram(QStringLiteral("Xvfb"));
-    // -noreset: without it the server resets whenever its last client leaves, refusing connections meanwhile.
-    servidor_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-    servidor_.setProcessChannelMode(QProcess::SeparateChannels);
-    servidor_.setStandardErrorFile(QProcess::nullDevice());
-    servidor_.start();
-    if (!servidor_.waitForStarted(kEspera))
-      return;
-    QByteArray linea;
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!linea.contains('\n') && reloj.elapsed() < kEspera && servidor_.waitForReadyRead(kEspera))
-      linea += servidor_.readAllStandardOutput();
-    if (linea.trimmed().isEmpty())
-      return;
-    display_ = QStringLiteral(":") + QString::fromLatin1(linea.trimmed());
-  }
-  ~ServidorX() {
-    servidor_.terminate();
-    if (!servidor_.waitForFinished(5000))
-      servidor_.kill();
-    servidor_.waitForFinished(5000);
-  }
-  bool listo() const { return !display_.isEmpty(); }
-  const QString& display() const { return display_; }
-
-  // Runs an X client against this server; its standard output, trimmed.
-  QString cliente(const QString& programa, const QStringList& argumentos, int* estado = nullptr) const {
-    QProcess p;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), display_);
-    p.setProcessEnvironment(entorno);
-    p.start(programa, argumentos);
-    p.waitForFinished(kEspera);
-    if (estado)
-      *estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-  }
-  QString xdotool(const QStringList& argumentos, int* estado = nullptr) const {
-    return cliente(QStringLiteral("xdotool"), argumentos, estado);
-  }
-
-  // The windows on screen whose name matches the pattern.
-  QStringList visibles(const QString& patron) const {
-    return xdotool({"search", "--onlyvisible", "--name", patron}).split(u'\n', Qt::SkipEmptyParts);
-  }
-  // The first window on screen named so, once there is one; "" when none came.
-  QString espera(const QString& patron) const {
-    QElapsedTimer reloj;
-    reloj.start();
-    for (;;) {
-      const QStringList v = visibles(patron);
-      if (!v.isEmpty())
-        return v.first();
-      if (reloj.elapsed() > kEspera)
-        return {};
-      QThread::msleep(100);
-    }
-  }
-  // A window on screen that is not one of `antes`, once there is one; "" when none came. (Menus have
-  // no name to look for: the X name stays empty.)
-  QString esperaNueva(const QStringList& antes) const {
-    QElapsedTimer reloj;
-    reloj.start();
-    for (;;) {
-      for (const QString& v : visibles(QString()))
-        if (!antes.contains(v))
-          return v;
-      if (reloj.elapsed() > kEspera)
-        return {};
-      QThread::msleep(100);
-    }
-  }
-  // True once no window on screen is named so (a pattern), or is that window (an id).
-  bool esperaQueSeVaya(const QString& ventana) const {
-    QElapsedTimer reloj;
-    reloj.start();
-    const auto esta = [&] {
-      const QStringList v = visibles(QString());
-      if (QRegularExpression(QStringLiteral("^\\d+$")).match(ventana).hasMatch())
-        return v.contains(ventana);
-      return !visibles(ventana).isEmpty();
-    };
-    while (esta()) {
-      if (reloj.elapsed() > kEspera)
-        return false;
-      QThread::msleep(100);
-    }
-    return true;
-  }
-  // Key presses for the window, given the keyboard focus first. Two runs of xdotool: chained after
-  // the focus, its keys would be events sent to the window, which are not what a keyboard sends.
-  void teclas(const QString& ventana, const QStringList& teclas) const {
-    enfoca(ventana);
-    xdotool(QStringList{"key", "--delay", "60"} + teclas);
-  }
-  void escribe(const QString& ventana, const QString& texto) const {
-    enfoca(ventana);
-    xdotool({"type", "--delay", "20", texto});
-  }
-  void enfoca(const QString& ventana) const { xdotool({"windowfocus", "--sync", ventana}); }
-
-private:
-  QProcess servidor_;
-  QString display_;
-};
+using pruebaapp::kEspera;
+using pruebaapp::ServidorX;
 
 enum class Cierre { Salir, CajaDeCierre, Senal };
 
@@ -232,28 +123,12 @@ protected:
       return {};
     // The pointer off the windows, so that no tip window comes up where a menu is awaited.
     x_.xdotool({"mousemove", "1279", "1023"});
-    const QString presentacion = x_.espera(QStringLiteral("^%1$").arg(titulo_));
-    if (presentacion.isEmpty())
-      return {};
-    // Its button is the default one; Enter again while it is still on screen.
-    for (int intento = 0; intento < 50 && !x_.visibles(QStringLiteral("^%1$").arg(titulo_)).isEmpty(); ++intento) {
-      x_.teclas(presentacion, {"Return"});
-      QThread::msleep(200);
-    }
-    principal_ = x_.espera(QStringLiteral("^Tornavo de Presupuesto$"));
+    principal_ = x_.pasaPresentacion(titulo_);
     return principal_;
   }
 
-  // A menu of the menu bar opened with Alt and its access key (once its popup is on screen, every key
-  // sent before it has been handled), then keys for the popup.
-  void menu(const char* acceso, const QStringList& teclas) {
-    const QStringList antes = x_.visibles(QString());
-    x_.teclas(principal_, {QStringLiteral("alt+") + QLatin1String(acceso)});
-    const QString popup = x_.esperaNueva(antes);
-    ASSERT_FALSE(popup.isEmpty()) << "the menu did not open";
-    x_.xdotool(QStringList{"key", "--delay", "60"} + teclas);
-    ASSERT_TRUE(x_.esperaQueSeVaya(popup)) << "the menu did not close";
-  }
+  // A menu of the menu bar opened with Alt and its access key, then keys for the popup.
+  void menu(const char* acceso, const QStringList& teclas) { ASSERT_EQ(x_.menu(principal_, acceso, teclas), ""); }
 
   // Archivo > Abrir and the bid's path typed in the file dialog; then Ver > Presupuesto: once that menu
   // has come and gone, the open command has ended and the price grid is the active window.

@@ -4,11 +4,13 @@
 #include "piefixture.h"
 
 #include "evaluador.h"
+#include "quarvel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -257,6 +259,27 @@ TEST_F(FuncionesPie, SomethingNamedLikeTheFunctionFileThatIsNoReadableFileLoadsN
     QDir().rmdir(enPrograma(archivo));
     QDir().rmdir(enPrograma(archivo) + ".d");
   }
+}
+
+// A program folder the user may not write: the function file read and written is the user's copy in
+// the data folder, and the program folder's stays as it is.
+TEST_F(FuncionesPie, TheFunctionFileOfTheDataFolderIsTheOneReadAndWritten) {
+  QTemporaryDir datos;
+  ASSERT_TRUE(datos.isValid());
+  const QByteArray delPrograma = archivoDeFunciones({{"round", "X*0+9", {"X", "N"}}});
+  const QByteArray delUsuario = archivoDeFunciones({{"round", "X*0+7", {"X", "N"}}});
+  const QString archivo = footer::Evaluador::ArchivoFunciones;
+  abre("Ejemplo.mdb", 1, [&](const QString&, const QString&) {
+    guarda(enPrograma(archivo), delPrograma);
+    guarda(QDir(datos.path()).filePath(archivo), delUsuario);
+    quarvel::rutaDatos = datos.path();
+  });
+  pagina->Form_Activate();
+  EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(" | ").toStdString();
+  EXPECT_EQ(totales().back(), cur("7"));
+  TearDown();
+  EXPECT_EQ(lee(QDir(datos.path()).filePath(archivo)), delUsuario);
+  EXPECT_EQ(lee(enPrograma(archivo)), delPrograma);
 }
 
 }  // namespace

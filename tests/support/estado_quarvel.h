@@ -24,7 +24,7 @@ inline void reiniciaQuarvel() {
   using namespace quarvel;
   maneobra::SueltaObra();
   maneobra::CierraBiblioteca();
-  carpetaObra = archivoObra = rutaObra = rutaPrograma = QString();
+  carpetaObra = archivoObra = rutaObra = rutaPrograma = rutaDatos = QString();
   tablaPeriodos.clear();
   edicion = 2;
   banderaDatGen = false;
