@@ -7,10 +7,10 @@
 
 namespace pruebaapp {
 
-ServidorX::ServidorX() {
+ServidorX::ServidorX(const QString& pantalla) {
   servidor_.setProgram(QStringLiteral("Xvfb"));
   // -noreset: without it the server resets whenever its last client leaves, refusing connections meanwhile.
-  servidor_.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+  servidor_.setArguments({"-displayfd", "1", "-screen", "0", pantalla, "-nolisten", "tcp", "-noreset"});
   servidor_.setProcessChannelMode(QProcess::SeparateChannels);
   servidor_.setStandardErrorFile(QProcess::nullDevice());
   servidor_.start();
@@ -27,10 +27,38 @@ ServidorX::ServidorX() {
 }
 
 ServidorX::~ServidorX() {
+  if (gestor_.state() != QProcess::NotRunning) {
+    gestor_.terminate();
+    if (!gestor_.waitForFinished(5000))
+      gestor_.kill();
+    gestor_.waitForFinished(5000);
+  }
   servidor_.terminate();
   if (!servidor_.waitForFinished(5000))
     servidor_.kill();
   servidor_.waitForFinished(5000);
+}
+
+bool ServidorX::conGestorDeVentanas() {
+  QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+  entorno.insert(QStringLiteral("DISPLAY"), display_);
+  gestor_.setProcessEnvironment(entorno);
+  gestor_.setStandardOutputFile(QProcess::nullDevice());
+  gestor_.setStandardErrorFile(QProcess::nullDevice());
+  gestor_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+  if (!gestor_.waitForStarted(kEspera))
+    return false;
+  // Working once it has windows of its own.
+  QElapsedTimer reloj;
+  reloj.start();
+  while (reloj.elapsed() < kEspera) {
+    int estado = -1;
+    xdotool({"search", "--class", "Openbox"}, &estado);
+    if (estado == 0)
+      return true;
+    QThread::msleep(100);
+  }
+  return false;
 }
 
 QString ServidorX::cliente(const QString& programa, const QStringList& argumentos, int* estado) const {

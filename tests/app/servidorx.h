@@ -9,12 +9,15 @@ namespace pruebaapp {
 
 constexpr int kEspera = 30000;  // ms for a window to appear or the program to end, on a busy machine
 
-// An X server of the test's own, on the first free display number.
+// An X server of the test's own, on the first free display number, its screen of the given size.
 class ServidorX {
 public:
-  ServidorX();
+  explicit ServidorX(const QString& pantalla = QStringLiteral("1280x1024x24"));
   ~ServidorX();
   bool listo() const { return !display_.isEmpty(); }
+  // A window manager (openbox) for this server, which frames, places and minimises windows as a
+  // desktop does; false when it did not start.
+  bool conGestorDeVentanas();
   const QString& display() const { return display_; }
 
   // Runs an X client against this server; its standard output, trimmed.
@@ -48,6 +51,7 @@ public:
 
 private:
   QProcess servidor_;
+  QProcess gestor_;
   QString display_;
 };
 

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
@@ -30,9 +31,6 @@ const QString kStatus = QStringLiteral("Status");
 
 // Beyond any screen: a stored value past it is taken as unreadable rather than overflow a coordinate.
 constexpr double kMaxPixels = 1000000;
-// How much of a window must show on some screen for it to count as reachable.
-constexpr int kReachableWidth = 40;
-constexpr int kReachableHeight = 20;
 
 std::optional<int> readPixels(const QString& app, const QString& section, const QString& key) {
   const std::optional<double> twips = vb::parseNumber(GetSetting(app, section, key));
@@ -43,27 +41,56 @@ std::optional<int> readPixels(const QString& app, const QString& section, const 
 // VB's text of a Single: twips from whole pixels are whole numbers.
 QString singleText(int pixels) { return vb::Variant(static_cast<float>(pixelsToTwips(pixels))).toString(); }
 
-bool reachable(const QRect& r, const QRect& area) {
-  const QRect common = r.intersected(area);
-  return common.width() >= std::min(kReachableWidth, r.width()) &&
-         common.height() >= std::min(kReachableHeight, r.height());
+qint64 areaOf(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
+
+// A window's place kept whole within `area`: moved in, and shrunk to fit when larger (never below
+// `minimum`, and then at the area's top left). A place with no part in the area starts at its top left.
+QRect within(QRect r, const QRect& area, const QSize& minimum) {
+  if (areaOf(r.intersected(area)) == 0) r.moveTopLeft(area.topLeft());
+  r.setSize(r.size().boundedTo(area.size()).expandedTo(minimum));
+  if (r.right() > area.right()) r.moveRight(area.right());
+  if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+  if (r.left() < area.left()) r.moveLeft(area.left());
+  if (r.top() < area.top()) r.moveTop(area.top());
+  return r;
 }
 
-// A window no screen shows comes back at the top left of the main screen, no larger than it.
-QRect onScreen(const QRect& r) {
+// The frame the window manager puts around a window: known once it has been on screen; before that, a
+// title bar of the style's height, as desktops frame a window.
+QMargins frameOf(const QWidget* form) {
+  const QRect outer = form->frameGeometry();
+  const QRect inner = form->geometry();
+  if (outer != inner)
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+  if (form->windowFlags() & Qt::FramelessWindowHint) return {};
+  return QMargins(0, form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form), 0, 0);
+}
+
+// A window's place on the screen it opens on (the one showing most of it, else the main one), kept
+// whole there. `r` is the place as move() and resize() take it: the frame's position, the inside's size.
+QRect onScreen(const QRect& r, const QWidget* form) {
+  const QMargins frame = frameOf(form);
+  QRect outer(r.topLeft(), r.size().grownBy(frame));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  qint64 best = 0;
   for (QScreen* s : QGuiApplication::screens())
-    if (reachable(r, s->availableGeometry())) return r;
-  QScreen* primary = QGuiApplication::primaryScreen();
-  if (!primary) return r;
-  const QRect avail = primary->availableGeometry();
-  return QRect(avail.topLeft(), r.size().boundedTo(avail.size()));
+    if (const qint64 shown = areaOf(outer.intersected(s->availableGeometry())); shown > best) {
+      best = shown;
+      screen = s;
+    }
+  if (!screen) return r;
+  outer = within(outer, screen->availableGeometry(), form->minimumSize().grownBy(frame));
+  return QRect(outer.topLeft(), outer.size().shrunkBy(frame));
 }
 
-QRect inArea(const QRect& r, const QMdiArea* area) {
+// An MDI child's frame kept whole within the MDI area's visible part.
+QRect inArea(const QRect& r, const QMdiSubWindow* frame) {
+  const QMdiArea* area = frame->mdiArea();
   if (!area) return r;
   const QRect view = area->viewport()->rect();
-  if (view.isEmpty() || reachable(r, view)) return r;
-  return QRect(view.topLeft(), r.size());
+  if (view.isEmpty()) return r;
+  return within(r, view, frame->minimumSize());
 }
 
 Qt::WindowStates stateFor(int status, Qt::WindowStates current) {
@@ -94,6 +121,33 @@ public:
 
 private:
   int status_;
+};
+
+// Until a window has been on screen its frame is a guess (frameOf): once the window manager has framed
+// it, a window it shows normal is fitted again, once, with its real frame.
+class FitWhenFramed : public QObject {
+public:
+  explicit FitWhenFramed(QWidget* form) : QObject(form) { form->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    auto* form = static_cast<QWidget*>(watched);
+    if ((type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show) || !form->isVisible() ||
+        form->frameGeometry() == form->geometry())
+      return false;
+    form->removeEventFilter(this);
+    deleteLater();
+    QPointer<QWidget> window = form;
+    QTimer::singleShot(0, form, [window] {
+      if (!window || (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+      const QRect now(window->pos(), window->size());
+      const QRect fitted = onScreen(now, window);
+      if (fitted == now) return;
+      window->move(fitted.topLeft());
+      window->resize(fitted.size());
+    });
+    return false;
+  }
 };
 
 // What both directions work on: the store's names and the widget that carries the place.
@@ -128,20 +182,27 @@ void UbicaForma(QWidget* form) {
   if (auto v = readPixels(app, section, kWidth); v && *v > 0) r.setWidth(*v);
   if (auto v = readPixels(app, section, kHeight); v && *v > 0) r.setHeight(*v);
   if (frame) {
-    r = inArea(r, frame->mdiArea());
+    r = inArea(r, frame);
     frame->setGeometry(r);
   } else {
-    if (form->isWindow()) r = onScreen(r);
+    if (form->isWindow()) {
+      r = onScreen(r, form);
+      if (form->frameGeometry() == form->geometry() && !(form->windowFlags() & Qt::FramelessWindowHint))
+        new FitWhenFramed(form);
+    }
     form->move(r.topLeft());
     form->resize(r.size());
   }
 
   const std::optional<double> status = vb::parseNumber(GetSetting(app, section, kStatus));
   if (!status || (*status != 0 && *status != 1 && *status != 2)) return;
+  // A window of the desktop minimised when the program ended (a logout, the task bar's Close) comes
+  // back normal: minimised from the start, it might be nowhere to find.
+  const int state = !frame && form->isWindow() && *status == 1 ? 0 : static_cast<int>(*status);
   if (frame && frame->isHidden())
-    new StateOnShow(frame, static_cast<int>(*status));
+    new StateOnShow(frame, state);
   else
-    target->setWindowState(stateFor(static_cast<int>(*status), target->windowState()));
+    target->setWindowState(stateFor(state, target->windowState()));
 }
 
 void GrabaForma(QWidget* form) {

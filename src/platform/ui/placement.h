@@ -17,8 +17,11 @@ QString exeName();
 
 // Puts a form where it was saved. Keys are read in the order above; a key missing or unreadable leaves
 // that property as designed. "Visible" is read but not applied: every placed form is shown by the call
-// that loaded it. A place that no screen shows (or, for an MDI child, outside the MDI area) is brought
-// back into view. A state asked of an MDI child not yet shown takes effect when it is shown.
+// that loaded it. The place is kept whole where the form opens (a place saved on a larger screen, or
+// off it, is moved in and shrunk to fit): a window within the screen showing most of it (the main
+// screen when none does), its frame included; an MDI child within the MDI area's visible part. A window
+// saved minimised opens normal; an MDI child keeps its state, which, asked of a child not yet shown,
+// takes effect when it is shown.
 void UbicaForma(QWidget* form);
 
 // Saves a form's place, all six keys, whatever its state. A store that cannot be written is ignored.

@@ -125,19 +125,19 @@ TEST_F(PlacementTest, MissingOrUnreadableKeysLeaveTheDesignedValue) {
   EXPECT_EQ(never->size(), QSize(320, 200));
 }
 
-TEST_F(PlacementTest, APlaceOffEveryScreenIsBroughtBack) {
+TEST_F(PlacementTest, APlaceOffTheScreenIsBroughtBackWhole) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   FrmVentana* f = forms.get<FrmVentana>();
   struct Case {
-    int left, top;  // pixels
-    bool moved;
+    int left, top;                  // pixels, saved
+    int expectedLeft, expectedTop;  // where the window's frame goes
   };
   const std::vector<Case> cases = {
-      {-5000, 100, true},  // a screen that is no longer there, to the left
-      {screen.right() + 10, 50, true},
-      {100, screen.bottom() + 400, true},
-      {screen.right() - 100, 100, false},  // partly off, still within reach
-      {-100, 30, false},
+      {-5000, 100, 0, 0},  // a screen that is no longer there, to the left: at the top left
+      {screen.right() + 10, 50, 0, 0},
+      {100, screen.bottom() + 400, 0, 0},
+      {screen.right() - 100, 100, screen.right() + 1 - 400, 100},  // partly off: moved in, whole
+      {-100, 30, 0, 30},
   };
   for (const Case& c : cases) {
     store("FrmVentana", "Izquierda", QString::number(c.left * 15));
@@ -145,7 +145,7 @@ TEST_F(PlacementTest, APlaceOffEveryScreenIsBroughtBack) {
     store("FrmVentana", "Largo", "6000");
     store("FrmVentana", "Altura", "4500");
     ui::UbicaForma(f);
-    EXPECT_EQ(f->pos(), c.moved ? screen.topLeft() : QPoint(c.left, c.top)) << c.left << "," << c.top;
+    EXPECT_EQ(f->pos(), screen.topLeft() + QPoint(c.expectedLeft, c.expectedTop)) << c.left << "," << c.top;
     EXPECT_EQ(f->size(), QSize(400, 300));
   }
   // Larger than the screen, it is also made to fit.
