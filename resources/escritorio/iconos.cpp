@@ -2,20 +2,15 @@
 //   tornavo_iconos <folder> <size>...
 // gives <folder>/<size>x<size>/apps/tornavo.png for each size, drawn by the program's own icon code.
 #include "iconoprograma.h"
+#include "sinpantalla.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  // Drawn, never shown: a build has no display nor session.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir runtime;
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  // Drawn, never shown.
+  const SinPantalla sinPantalla;
   QGuiApplication app(argc, argv);
   const QStringList args = QGuiApplication::arguments();
   if (args.size() < 3) {

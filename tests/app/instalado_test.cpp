@@ -151,7 +151,6 @@ protected:
                             casa_.filePath(QStringLiteral("obras/Ejemplo.mdb"))));
     QFile::setPermissions(casa_.filePath(QStringLiteral("obras/Ejemplo.mdb")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ::chmod(QFile::encodeName(casa_.filePath(QStringLiteral("run"))).constData(), 0700);
     if (Instalacion::una().comoSuperusuario()) {
       for (QDirIterator it(casa_.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                            QDirIterator::Subdirectories);
@@ -171,12 +170,7 @@ protected:
   // The program as the desktop's menu starts it: its entry's command, run by the ordinary user.
   QString arranca() {
     const QString orden = claveDeEntrada(entradaDe(QString::fromLatin1(GetParam().programa)), QStringLiteral("Exec"));
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), x_.display());
-    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    entorno.insert(QStringLiteral("HOME"), casa_.path());
-    entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), casa_.filePath(QStringLiteral("run")));
-    entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), casa_.filePath(QStringLiteral(".config")));
+    QProcessEnvironment entorno = x_.entornoDePrograma(casa_.path());
     entorno.insert(QStringLiteral("XDG_DATA_HOME"), casa_.filePath(QStringLiteral("datos")));
     programa_.setProcessEnvironment(entorno);
     programa_.setWorkingDirectory(casa_.path());

@@ -46,9 +46,6 @@ protected:
       QFile::setPermissions(destino, QFile::permissions(destino) | QFileDevice::WriteOwner);
     }
     ASSERT_TRUE(QDir(casa_.path()).mkpath(QStringLiteral(".config/tornavo")));
-    ASSERT_TRUE(QDir(casa_.path()).mkdir(QStringLiteral("run")));
-    QFile::setPermissions(casa_.filePath(QStringLiteral("run")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile ajustes(archivoDeAjustes());
     ASSERT_TRUE(ajustes.open(QIODevice::WriteOnly));
     ajustes.write(kGuardadoEnPantallaMayor);
@@ -70,13 +67,7 @@ protected:
 
   // The program started, past its splash: the main window on the screen; "" when it did not come.
   QString arranca() {
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), x_.display());
-    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    entorno.insert(QStringLiteral("HOME"), casa_.path());
-    entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), casa_.filePath(QStringLiteral("run")));
-    entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), casa_.filePath(QStringLiteral(".config")));
-    programa_.setProcessEnvironment(entorno);
+    programa_.setProcessEnvironment(x_.entornoDePrograma(casa_.path()));
     programa_.setWorkingDirectory(casa_.path());
     programa_.start(carpeta_.filePath(QStringLiteral("tornavo")), {});
     if (!programa_.waitForStarted(kEspera))

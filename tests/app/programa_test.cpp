@@ -107,16 +107,7 @@ protected:
 
   // Starts the program as its user does, from another folder, and lets the splash go: the main window.
   QString arranca() {
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("DISPLAY"), x_.display());
-    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    entorno.insert(QStringLiteral("HOME"), casa_.path());
-    QDir(casa_.path()).mkdir(QStringLiteral("run"));
-    QFile::setPermissions(casa_.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                     QFileDevice::ExeOwner);
-    entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), casa_.filePath(QStringLiteral("run")));
-    entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), casa_.filePath(QStringLiteral(".config")));
-    programa_.setProcessEnvironment(entorno);
+    programa_.setProcessEnvironment(x_.entornoDePrograma(casa_.path()));
     programa_.setWorkingDirectory(casa_.path());
     programa_.start(carpeta_.filePath(QString::fromLatin1(GetParam().programa)), {});
     if (!programa_.waitForStarted(kEspera))

@@ -1,6 +1,8 @@
 #include "servidorx.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
@@ -59,6 +61,19 @@ bool ServidorX::conGestorDeVentanas() {
     QThread::msleep(100);
   }
   return false;
+}
+
+QProcessEnvironment ServidorX::entornoDePrograma(const QString& casa) const {
+  const QString runtime = casa + QStringLiteral("/run");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+  entorno.insert(QStringLiteral("DISPLAY"), display_);
+  entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  entorno.insert(QStringLiteral("HOME"), casa);
+  entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), casa + QStringLiteral("/.config"));
+  return entorno;
 }
 
 QString ServidorX::cliente(const QString& programa, const QStringList& argumentos, int* estado) const {

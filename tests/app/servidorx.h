@@ -2,6 +2,7 @@
 // What the tests of the real programs share: an X server of the test's own (Xvfb), the windows on it
 // found by name, and real key presses sent to them (xdotool), as a user's keyboard sends them.
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ public:
   // desktop does; false when it did not start.
   bool conGestorDeVentanas();
   const QString& display() const { return display_; }
+
+  // The environment of a program of ours on this server as a user with that home folder runs it: its
+  // runtime folder (made, the user's alone) and settings inside the home.
+  QProcessEnvironment entornoDePrograma(const QString& casa) const;
 
   // Runs an X client against this server; its standard output, trimmed.
   QString cliente(const QString& programa, const QStringList& argumentos, int* estado = nullptr) const;

@@ -1,6 +1,7 @@
 // Where the program's own files are: the program folder found from the executable's (the build's
 // bin/ or an installation's share/tornavo), and what the program writes beside itself kept in the
 // user's data folder when the program folder cannot be written.
+#include "archivos.h"
 #include "dao.h"
 #include "general.h"
 #include "mditool.h"
@@ -17,30 +18,25 @@
 #include <QMap>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
+#include <memory>
 
 using namespace shelltest;
 
 namespace {
 
-void escribe(const QString& ruta, const QByteArray& contenido) {
-  QDir().mkpath(QFileInfo(ruta).absolutePath());
-  QFile f(ruta);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(contenido);
-}
+using testsupport::contenido;
 
-QByteArray lee(const QString& ruta) {
-  QFile f(ruta);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+void escribe(const QString& ruta, const QByteArray& texto) {
+  QDir().mkpath(QFileInfo(ruta).absolutePath());
+  ASSERT_TRUE(testsupport::pon(ruta, texto)) << ruta.toStdString();
 }
 
 // Every file of a folder (its subfolders left out) and its content's digest.
-QMap<QString, QByteArray> contenido(const QString& carpeta) {
+QMap<QString, QByteArray> huellas(const QString& carpeta) {
   QMap<QString, QByteArray> archivos;
   for (QDirIterator it(carpeta, QDir::Files | QDir::Hidden); it.hasNext();) {
     const QString ruta = it.next();
-    archivos[QFileInfo(ruta).fileName()] = QCryptographicHash::hash(lee(ruta), QCryptographicHash::Sha256);
+    archivos[QFileInfo(ruta).fileName()] = QCryptographicHash::hash(contenido(ruta), QCryptographicHash::Sha256);
   }
   return archivos;
 }
@@ -84,7 +80,7 @@ protected:
     ASSERT_FALSE(obra.isEmpty());
   }
   void TearDown() override {
-    soloLectura(false);
+    sinEscritura_.reset();
     ShellTest::TearDown();
     if (xdgPrevio_.isNull())
       qunsetenv("XDG_DATA_HOME");
@@ -92,7 +88,7 @@ protected:
       qputenv("XDG_DATA_HOME", xdgPrevio_);
   }
   // Without write permission for its owner the folder is read-only for everyone, the superuser too.
-  void soloLectura(bool si) { ::chmod(QFile::encodeName(carpeta.ruta()).constData(), si ? 0555 : 0755); }
+  void soloLectura() { sinEscritura_ = std::make_unique<testsupport::SinEscritura>(carpeta.ruta()); }
   void termina() {
     mditool::Termina();
     quarvel::rutaDatos.clear();
@@ -102,6 +98,7 @@ protected:
   QString obra;
 
 private:
+  std::unique_ptr<testsupport::SinEscritura> sinEscritura_;
   QTemporaryDir datosUsuario_;
   QByteArray xdgPrevio_;
 };
@@ -109,14 +106,14 @@ private:
 TEST_F(CarpetaDatos, AReadOnlyProgramFolderKeepsWhatTheProgramWritesInTheUsersDataFolder) {
   escribe(carpeta.archivo("ANALIZEM.FUN"), "funciones del programa");
   escribe(carpeta.archivo("Kortorn.grx"), "rejillas del programa");
-  soloLectura(true);
-  const auto instalado = contenido(carpeta.ruta());
+  soloLectura();
+  const auto instalado = huellas(carpeta.ruta());
 
   ASSERT_NE(arranca(), nullptr) << cajas.texts().join(" | ").toStdString();
   EXPECT_EQ(quarvel::rutaPrograma, carpeta.ruta());
   EXPECT_EQ(quarvel::rutaDatos, datos);
   // Copied at the first start, under their own names.
-  EXPECT_EQ(contenido(datos), (QMap<QString, QByteArray>{{"paratorn.kor", instalado["paratorn.kor"]},
+  EXPECT_EQ(huellas(datos), (QMap<QString, QByteArray>{{"paratorn.kor", instalado["paratorn.kor"]},
                                                          {"ANALIZEM.FUN", instalado["ANALIZEM.FUN"]},
                                                          {"Kortorn.grx", instalado["Kortorn.grx"]}}));
   // Each file is asked for where it lives, in any letter case.
@@ -137,16 +134,16 @@ TEST_F(CarpetaDatos, AReadOnlyProgramFolderKeepsWhatTheProgramWritesInTheUsersDa
   EXPECT_TRUE(QFileInfo::exists(datos + "/paratorn.bak"));
   EXPECT_TRUE(quarvel::obraAbierta);
   termina();
-  EXPECT_EQ(contenido(carpeta.ruta()), instalado);
+  EXPECT_EQ(huellas(carpeta.ruta()), instalado);
 
   // The next start keeps the user's copies.
   escribe(datos + "/ANALIZEM.FUN", "funciones del usuario");
   ASSERT_NE(arranca(), nullptr);
   EXPECT_EQ(quarvel::rutaDatos, datos);
-  EXPECT_EQ(lee(datos + "/ANALIZEM.FUN"), "funciones del usuario");
+  EXPECT_EQ(contenido(datos + "/ANALIZEM.FUN"), "funciones del usuario");
   EXPECT_EQ(recienteDe(datos + "/paratorn.kor"), obra);
   termina();
-  EXPECT_EQ(contenido(carpeta.ruta()), instalado);
+  EXPECT_EQ(huellas(carpeta.ruta()), instalado);
 }
 
 TEST_F(CarpetaDatos, AProgramFolderTheUserMayWriteHoldsItsOwnFiles) {
@@ -161,10 +158,10 @@ TEST_F(CarpetaDatos, AProgramFolderTheUserMayWriteHoldsItsOwnFiles) {
 }
 
 TEST_F(CarpetaDatos, ADataFolderThatCannotBeMadeIsNamedAndNothingStarts) {
-  soloLectura(true);
+  soloLectura();
   // The user's data folder is a plain file's place.
   qputenv("XDG_DATA_HOME", QFile::encodeName(carpeta.archivo("paratorn.kor")));
-  const auto instalado = contenido(carpeta.ruta());
+  const auto instalado = huellas(carpeta.ruta());
   cajas.answer(ui::vbOK);
   EXPECT_EQ(arranca(), nullptr);
   ASSERT_EQ(cajas.texts().size(), 1);
@@ -172,7 +169,7 @@ TEST_F(CarpetaDatos, ADataFolderThatCannotBeMadeIsNamedAndNothingStarts) {
   EXPECT_TRUE(cajas.texts()[0].contains(QDir::toNativeSeparators(carpeta.archivo("paratorn.kor/tornavo"))))
       << cajas.texts()[0].toStdString();
   EXPECT_EQ(MDIToolbar::instancia(), nullptr);
-  EXPECT_EQ(contenido(carpeta.ruta()), instalado);
+  EXPECT_EQ(huellas(carpeta.ruta()), instalado);
 }
 
 }  // namespace
