@@ -80,7 +80,8 @@ QString CarpetaDelPrograma(const QString& carpetaEjecutable) {
   const QString propia = QDir::cleanPath(QDir(carpetaEjecutable).absolutePath());
   if (tieneArchivos(propia))
     return propia;
-  const QString instalada = QDir::cleanPath(propia + u'/' + QStringLiteral(TORNAVO_CARPETA_INSTALADA));
+  // ".." as the system takes it: from where a linked bin/ leads.
+  const QString instalada = files::resolved(propia + u'/' + QStringLiteral(TORNAVO_CARPETA_INSTALADA));
   return tieneArchivos(instalada) ? instalada : propia;
 }
 

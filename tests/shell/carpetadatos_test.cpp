@@ -61,6 +61,10 @@ TEST(CarpetaDelPrograma, TheExecutablesFolderWhenItHoldsTheFilesElseTheInstalled
   escribe(share + "/paratorn.kor", "x");
   for (const QString& dada : {bin, bin + "/", raiz.filePath("bin/../bin")})
     EXPECT_EQ(general::CarpetaDelPrograma(dada), share) << dada.toStdString();
+  // Reached through a linked folder, ".." is taken where the link leads.
+  ASSERT_TRUE(QDir().mkpath(raiz.filePath("otra/parte")));
+  ASSERT_TRUE(QFile::link(bin, raiz.filePath("otra/parte/programas")));
+  EXPECT_EQ(general::CarpetaDelPrograma(raiz.filePath("otra/parte/programas")), share);
   // The programs beside their files (the build's bin/, a folder copied whole), whatever the letter case.
   escribe(bin + "/PARATORN.KOR", "x");
   EXPECT_EQ(general::CarpetaDelPrograma(bin), bin);
