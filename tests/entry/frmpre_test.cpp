@@ -658,7 +658,7 @@ TEST_F(FrmPreTest, ColumnLayoutAndPlaceSurviveClosingTheWindow) {
   grid->Columns(C::cDescri).SetWidth(5000);
   grid->Columns(C::cCodemp).SetVisible(false);
   QMdiSubWindow* marco = ui::Forms::subWindowOf(pre);
-  marco->setGeometry(20, 30, 700, 380);
+  marco->setGeometry(20, 30, 480, 380);  // within the main window's inside
   ASSERT_TRUE(clic(QStringLiteral("miventanacerrar")));
   espera();
   EXPECT_EQ(ui::Forms::instance().find<FrmPre>(), nullptr);
@@ -670,7 +670,7 @@ TEST_F(FrmPreTest, ColumnLayoutAndPlaceSurviveClosingTheWindow) {
   EXPECT_EQ(pre->Grid1()->Columns(C::cDescri).Width(), 5000);
   EXPECT_FALSE(pre->Grid1()->Columns(C::cCodemp).Visible());
   EXPECT_TRUE(pre->Grid1()->Columns(C::cPrecio).Visible());
-  EXPECT_EQ(ui::Forms::subWindowOf(pre)->geometry(), QRect(20, 30, 700, 380));
+  EXPECT_EQ(ui::Forms::subWindowOf(pre)->geometry(), QRect(20, 30, 480, 380));
 }
 
 TEST_F(FrmPreTest, EachActivationRecalculatesTheAmounts) {
