@@ -312,26 +312,21 @@ void pegaTexto(const QString& texto, DestinoPegado& destino) {
     formaPegado.clear();
     // One paste is one transaction: a write the bid refuses (disk full, read-only) undoes every row of
     // it, and the commit that ends it may be refused as well.
-    dao::Workspace& espacio = dao::DBEngine::Workspaces(0);
     escrituraRechazada = false;
     std::optional<vb::Error> error;
-    espacio.BeginTrans();
-    try {
-      aplicaRenglones(texto, destino.Forma());
-    } catch (const vb::Error& e) {
-      error = e;   // a block that cannot be read further ends the paste; the rows before it stay
-    } catch (...) {
-      espacio.Rollback();
-      throw;
-    }
-    if (escrituraRechazada || (error && dao::FileRefusedWrite(error->number()))) {
-      espacio.Rollback();
-    } else {
+    {
+      dao::Transaction transaccion;
       try {
-        espacio.CommitTrans();
+        aplicaRenglones(texto, destino.Forma());
       } catch (const vb::Error& e) {
-        espacio.Rollback();
-        error = e;
+        error = e;   // a block that cannot be read further ends the paste; the rows before it stay
+      }
+      if (!escrituraRechazada && !(error && dao::FileRefusedWrite(error->number()))) {
+        try {
+          transaccion.Commit();
+        } catch (const vb::Error& e) {
+          error = e;
+        }
       }
     }
     if (formaPegado == u"FrmPrograma")
@@ -413,15 +408,9 @@ void actualizaPrecioCodigo(const QString& codigo, vb::Currency precio) {
 
 vb::Currency ponPrecioCodigo(const QString& codigo, const vb::Variant& valor) {
   const vb::Currency precio = KorGen::Redondea(vb::CDbl(valor));
-  dao::Workspace& espacio = dao::DBEngine::Workspaces(0);
-  espacio.BeginTrans();
-  try {
-    actualizaPrecioCodigo(codigo, precio);
-    espacio.CommitTrans();
-  } catch (...) {
-    espacio.Rollback();
-    throw;
-  }
+  dao::Transaction transaccion;
+  actualizaPrecioCodigo(codigo, precio);
+  transaccion.Commit();
   return precio;
 }
 

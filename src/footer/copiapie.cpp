@@ -50,23 +50,11 @@ QString sentenciaInsertaPie(dao::Recordset& r) {
          valores.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-void todoONada(const std::function<void()>& paso) {
-  dao::Workspace& ws = dao::DBEngine::Workspaces(0);
-  ws.BeginTrans();
-  try {
-    paso();
-    ws.CommitTrans();
-  } catch (...) {
-    ws.Rollback();
-    throw;
-  }
-}
-
 void copiaAPie(dao::Recordset& filas) {
-  todoONada([&] {
-    quarvel::dbObra->Execute(QStringLiteral("DELETE FROM Pie"));
-    for (; !filas.EOF_(); filas.MoveNext()) quarvel::dbObra->Execute(sentenciaInsertaPie(filas));
-  });
+  dao::Transaction transaccion;
+  quarvel::dbObra->Execute(QStringLiteral("DELETE FROM Pie"));
+  for (; !filas.EOF_(); filas.MoveNext()) quarvel::dbObra->Execute(sentenciaInsertaPie(filas));
+  transaccion.Commit();
 }
 
 QString textoError(const QString& prefijo, const vb::Error& e, const QString& separador) {

@@ -105,16 +105,14 @@ void PieAbreBase::Grid1_BeforeDelete(bool& cancel) {
     cancel = true;
     return;
   }
-  dao::Workspace& ws = dao::DBEngine::Workspaces(0);
   try {
     const QString clave = dobladas(claveActual());
-    ws.BeginTrans();
+    dao::Transaction transaccion;
     origen().Execute(QStringLiteral("DELETE FROM CalDet Where formato='") + clave + QLatin1Char('\''));
     origen().Execute(QStringLiteral("DELETE FROM CalCab Where formato='") + clave + QLatin1Char('\''));
-    ws.CommitTrans();
+    transaccion.Commit();
   } catch (const vb::Error& e) {
     // The format stays, and so does its row in the list.
-    ws.Rollback();
     cancel = true;
     ui::MsgBox(footer::textoError(QStringLiteral("Error en ") + objectName() + QStringLiteral(".Grid1_BeforeDelete: "),
                                   e, QStringLiteral(" - ")));

@@ -96,8 +96,6 @@ void frmPieGraba::Command1_Click() {
   if (general::esNulo(txtNombre->text())) return;
   if (general::esNulo(txtDescri->text())) txtDescri->setText(QStringLiteral(" "));
   const QString titulo = ui::exeName();
-  dao::Workspace& ws = dao::DBEngine::Workspaces(0);
-  bool enTransaccion = false;
   try {
     auto pie = quarvel::dbObra->OpenRecordset(QStringLiteral("SELECT * FROM Pie ORDER BY Renglon"),
                                               dao::RecordsetType::ForwardOnly);
@@ -120,8 +118,7 @@ void frmPieGraba::Command1_Click() {
       return;
     }
     // The header and its rows are saved together or not at all.
-    ws.BeginTrans();
-    enTransaccion = true;
+    dao::Transaction transaccion;
     if (existe) {
       g.ParametrosSQL(QStringLiteral("Calcab"), 2, false);
       g.CondicionSQL(QString(), QStringLiteral("Formato"), QStringLiteral("="), nombre, 2, false);
@@ -152,12 +149,10 @@ void frmPieGraba::Command1_Click() {
       g.DameValores(QStringLiteral("FactorDls"), 1, pie->Value(QStringLiteral("FactorDls")));
       quarvel::dbParametros->Execute(g.DameSentencia());
     }
-    ws.CommitTrans();
-    enTransaccion = false;
+    transaccion.Commit();
     pie->Close();
     ui::Forms::instance().unload(this);
   } catch (const vb::Error& e) {
-    if (enTransaccion) ws.Rollback();
     ui::MsgBox(footer::textoError(QStringLiteral("frmPieGraba.Aceptar: "), e, QStringLiteral(" - ")));
   }
 }

@@ -235,7 +235,11 @@ bool PaginaPie::ExisteRegistro(const vb::Variant& renglon) {
 }
 
 void PaginaPie::RenumeraPie() {
-  todoONada([] { renumera(); });
+  {
+    dao::Transaction transaccion;
+    renumera();
+    transaccion.Commit();
+  }
   CargaPie();
 }
 
@@ -448,11 +452,11 @@ bool PaginaPie::borraRenglones(const std::vector<int>& renglones) {
     if (rechazaRenglonEnUso(renglon, renglones)) return false;
   if (renglones.size() > 1 && !FuncGrid::confirmaBorrado(int(renglones.size()))) return false;
   // The rows go and the rest are renumbered together: a failure leaves Pie as it was.
-  todoONada([&] {
-    for (int renglon : renglones)
-      quarvel::dbObra->Execute(QStringLiteral("DELETE FROM Pie WHERE Renglon= ") + QString::number(renglon));
-    renumera();
-  });
+  dao::Transaction transaccion;
+  for (int renglon : renglones)
+    quarvel::dbObra->Execute(QStringLiteral("DELETE FROM Pie WHERE Renglon= ") + QString::number(renglon));
+  renumera();
+  transaccion.Commit();
   return true;
 }
 

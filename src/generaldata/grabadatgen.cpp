@@ -68,18 +68,15 @@ void FrmDatGen::Aceptar_Click() {
 
   // One Aceptar is one transaction: nothing of it reaches the files before all of it is written, not
   // even while the events it lets run (and its questions) are under way; a failure undoes all of it.
-  dao::Workspace& espacio = dao::DBEngine::Workspaces(0);
-  espacio.BeginTrans();
   try {
+    dao::Transaction transaccion;
     std::optional<datgen::AjustePrograma> ajuste;
     switch (grabaDatos(ajuste)) {
       case Grabacion::Rechazada:
         // What a refusal keeps (the signatures before a level refusal) is kept.
-        espacio.CommitTrans();
+        transaccion.Commit();
         return;
-      case Grabacion::Desistida:
-        espacio.Rollback();
-        return;
+      case Grabacion::Desistida: return;
       case Grabacion::Guardada: break;
     }
     general::CalculaRedondeo();
@@ -91,12 +88,12 @@ void FrmDatGen::Aceptar_Click() {
       ActualizaPrograma();
     general::objListaOpciones.reset();
     ui::Forms::instance().unload(this);
-    espacio.CommitTrans();
+    transaccion.Commit();
   } catch (const vb::Error& e) {
     // A value the database refuses, or a disk that refuses the save (also at the commit, once the
-    // dialog has closed): nothing of this save is stored, and what the save worked out from it is
-    // worked out again from what the bid holds.
-    espacio.Rollback();
+    // dialog has closed): nothing of this save is stored in either file (the transaction went back
+    // as the error left it), and what the save worked out from it is worked out again from what the
+    // bid holds.
     rechazaGrabacion(true);
     sigueLoGuardado();
     ui::MsgBox(QStringLiteral("Error en frmDatGen.Aceptar_Click ") + QString::number(e.number()) + u' ' +

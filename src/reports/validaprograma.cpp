@@ -34,27 +34,21 @@ ConceptoDiferente concepto(dao::Recordset& rs) {
 
 // The programmed total of every concept, in one transaction: all of it or nothing.
 void actualizaTotalVol(dao::Database& db) {
-  dao::Workspace& ws = dao::DBEngine::Workspaces(0);
-  ws.BeginTrans();
-  try {
-    db.Execute(QStringLiteral("UPDATE Presupuesto SET TotalVol = 0"), dao::dbFailOnError);
-    auto sumas = db.OpenRecordset(
-        QStringLiteral("SELECT Partida, Renglon, SUM(Volumen) AS TotalVol FROM Programa GROUP BY Partida, Renglon"),
-        dao::RecordsetType::ForwardOnly);
-    for (; !sumas->EOF_(); sumas->MoveNext()) {
-      const vb::Variant total = sumas->Value(QStringLiteral("TotalVol"));
-      db.Execute(QStringLiteral("UPDATE Presupuesto SET TotalVol = TotalVol + ") +
-                     (total.isNull() ? QStringLiteral("0") : total.toString()) +
-                     QStringLiteral(" WHERE Partida = ") + comillas(texto(sumas->Value(QStringLiteral("Partida")))) +
-                     QStringLiteral(" AND Renglon = ") + texto(sumas->Value(QStringLiteral("Renglon"))),
-                 dao::dbFailOnError);
-    }
-    sumas->Close();
-    ws.CommitTrans();
-  } catch (...) {
-    ws.Rollback();
-    throw;
+  dao::Transaction transaccion;
+  db.Execute(QStringLiteral("UPDATE Presupuesto SET TotalVol = 0"), dao::dbFailOnError);
+  auto sumas = db.OpenRecordset(
+      QStringLiteral("SELECT Partida, Renglon, SUM(Volumen) AS TotalVol FROM Programa GROUP BY Partida, Renglon"),
+      dao::RecordsetType::ForwardOnly);
+  for (; !sumas->EOF_(); sumas->MoveNext()) {
+    const vb::Variant total = sumas->Value(QStringLiteral("TotalVol"));
+    db.Execute(QStringLiteral("UPDATE Presupuesto SET TotalVol = TotalVol + ") +
+                   (total.isNull() ? QStringLiteral("0") : total.toString()) +
+                   QStringLiteral(" WHERE Partida = ") + comillas(texto(sumas->Value(QStringLiteral("Partida")))) +
+                   QStringLiteral(" AND Renglon = ") + texto(sumas->Value(QStringLiteral("Renglon"))),
+               dao::dbFailOnError);
   }
+  sumas->Close();
+  transaccion.Commit();
 }
 
 void muestra(const std::vector<ConceptoDiferente>& conceptos) {

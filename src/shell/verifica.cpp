@@ -248,14 +248,11 @@ int ComparaEstructura(const QString& ruta, const QString& plantilla, const QStri
 bool ActualizaEstructura(const QString& ruta) {
   RelojDeArena reloj;
   DatabasePtr modelo, obra;
-  auto& espacio = dao::DBEngine::Workspaces();
-  bool enTransaccion = false;
   try {
     modelo = dao::DBEngine::OpenDatabase(rutaPlantilla(kPlantilla), false, true, quarvel::kConexion);
     obra = dao::DBEngine::OpenDatabase(ruta, true, false, quarvel::kConexion);
     // All of it or nothing: a bid left half upgraded would be neither the old nor the new one.
-    espacio.BeginTrans();
-    enTransaccion = true;
+    dao::Transaction transaccion;
 
     auto& consultas = modelo->QueryDefs();
     for (int i = 0; i < consultas.Count(); ++i) {
@@ -276,19 +273,11 @@ bool ActualizaEstructura(const QString& ruta) {
         if (!ExisteCampo(*obra, nombre, campo->Name())) CreaCampo(obra->TableDefs().Item(nombre), *campo);
     }
 
-    enTransaccion = false;
-    espacio.CommitTrans();
+    transaccion.Commit();
     obra->Close();
     modelo->Close();
     return true;
   } catch (const vb::Error& e) {
-    if (enTransaccion) {
-      try {
-        espacio.Rollback();
-      } catch (const vb::Error&) {
-        // Closing the bid below drops what was not committed.
-      }
-    }
     obra.reset();
     modelo.reset();
     if (e.number() == 3356)

@@ -12,6 +12,7 @@
 #include "vbdate.h"
 
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace {
 
@@ -25,6 +26,22 @@ const QString kInicial = QStringLiteral("La fecha de Fin de proyecto no puede se
 const QString kNiveles = QStringLiteral("El total de los niveles debe ser <= a 20 caracteres.");
 
 void ponFecha(ui::DatePicker* p, int anio, int mes, int dia) { p->SetValue(vb::Variant::fromDate(anio, mes, dia)); }
+
+// The first column of the first row of a query, read from the file by a connection of its own: what
+// the file holds, whatever the program's handles show ("" for no row or Null).
+QString enArchivo(const QString& ruta, const char* sql) {
+  sqlite3* db = nullptr;
+  QString valor;
+  if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_type(st, 0) != SQLITE_NULL)
+      valor = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return valor;
+}
 
 TEST_F(Grabacion, ContractorSaveWritesEveryBoxByItsRule) {
   abre(2);
@@ -604,4 +621,53 @@ TEST_F(Grabacion, ASaveTheDiskRefusesStoresNothingAndTheNextOneStores) {
   auto archivo = dao::DBEngine::OpenDatabase(ruta_, false, true, quarvel::kConexion);
   EXPECT_EQ(texto(guardado("NombreEmpresa", *archivo, "DatosGenerales")), "OTRA");
   EXPECT_EQ(int(archivo->OpenRecordset("SELECT * FROM Programa", dao::RecordsetType::Snapshot)->RecordCount()), volumenes);
+}
+
+// The contracting body's Aceptar writes the signatures into the library and the rest into the bid, one
+// save: when the disk refuses either file's part (at the commit that ends the save, or while it is
+// written), the cause is told once and both files are as they were, in the program and on the disk;
+// the next Aceptar stores both.
+TEST_F(Grabacion, APlicadoraSaveIsStoredInBothFilesOrInNeither) {
+  using testsupport::DiscoQueFalla;
+  struct Caso {
+    const char* nombre;
+    bool biblioteca;   // the library's disk refuses; otherwise the bid's
+    DiscoQueFalla::Archivos archivos;
+  };
+  const Caso casos[] = {{"the bid refused at the commit", false, DiscoQueFalla::Archivos::Bases},
+                        {"the library refused at the commit", true, DiscoQueFalla::Archivos::Bases},
+                        {"the bid refused while written", false, DiscoQueFalla::Archivos::Diarios},
+                        {"the library refused while written", true, DiscoQueFalla::Archivos::Diarios}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    abre(1);
+    const QString biblioteca = quarvel::dbParametros->Name();
+    const QString firma = texto(titgen("Nombre"));
+    const QString empresa = texto(dato("NombreEmpresa"));
+    const QString firmaArchivo = enArchivo(biblioteca, "SELECT Nombre FROM titgen");
+    ASSERT_TRUE(carga());
+    pon("Nombre", "FIRMA NUEVA");
+    pon("empresa", "EMPRESA NUEVA");
+    const qsizetype vistas = cajas.texts().size();
+    {
+      DiscoQueFalla disco(c.biblioteca ? biblioteca : ruta_, 0, DiscoQueFalla::Causa::Lleno, c.archivos);
+      cajas.answer(ui::vbOK);
+      acepta();
+      EXPECT_GT(disco.rechazadas(), 0);
+    }
+    EXPECT_EQ(cajas.texts().mid(vistas), QStringList{"Error en frmDatGen.Aceptar_Click 61 Disco lleno"});
+    EXPECT_EQ(texto(titgen("Nombre")), firma);
+    EXPECT_EQ(texto(dato("NombreEmpresa")), empresa);
+    EXPECT_EQ(enArchivo(biblioteca, "SELECT Nombre FROM titgen"), firmaArchivo);
+
+    if (ui::Forms::instance().isLoaded(forma)) forma->Cancelar->click();
+    ASSERT_TRUE(carga());
+    pon("Nombre", "FIRMA NUEVA");
+    pon("empresa", "EMPRESA NUEVA");
+    EXPECT_TRUE(acepta());
+    EXPECT_EQ(cajas.texts().size(), vistas + 1);
+    EXPECT_EQ(texto(titgen("Nombre")), "FIRMA NUEVA");
+    EXPECT_EQ(texto(dato("NombreEmpresa")), "EMPRESA NUEVA");
+    EXPECT_EQ(enArchivo(biblioteca, "SELECT Nombre FROM titgen"), "FIRMA NUEVA");
+  }
 }

@@ -168,7 +168,9 @@ int hora64(sqlite3_vfs*, sqlite3_int64* t) { return real()->xCurrentTimeInt64(re
 
 DiscoQueFalla::DiscoQueFalla(const QString& carpeta, int64_t bytes, Causa causa, Archivos archivos) {
   Estado e;
-  e.carpeta = QFileInfo(carpeta).canonicalFilePath().toUtf8() + '/';
+  // A folder counts the files under it; a file, itself and what SQLite makes beside it under its name.
+  const QFileInfo donde(carpeta);
+  e.carpeta = donde.canonicalFilePath().toUtf8() + (donde.isDir() ? "/" : "");
   e.permitidos = bytes;
   e.causa = causa;
   e.archivos = archivos;

@@ -67,14 +67,32 @@ void readIntoMemory(sqlite3* db, const QString& path) {
 
 int g_memoryWrites = 0;
 std::function<void(const QString&, const vb::Error&)> g_failureReport;
-int g_workspaceDepth = 0;
-// Why the workspace transaction under way cannot be committed: a write of it the storage refused.
-std::optional<vb::Error> g_workspaceLost;
-// CommitTrans calls that failed and ended their transaction, whose Rollback is still to come.
-int g_endedByFailure = 0;
+
+// The Transaction under way: how many levels are open, why it can no longer be committed (a write of
+// it the storage refused), and the files written in it, held open until it ends.
+struct Workspace {
+  int depth = 0;
+  std::optional<vb::Error> lost;
+  std::vector<std::shared_ptr<Connection>> members;
+};
+
+Workspace& workspace() {
+  static auto* w = new Workspace;   // never destroyed, as the registry
+  return *w;
+}
 
 void noteWorkspaceLost(const vb::Error& cause) {
-  if (g_workspaceDepth > 0 && !g_workspaceLost) g_workspaceLost = cause;
+  Workspace& ws = workspace();
+  if (ws.depth > 0 && !ws.lost) ws.lost = cause;
+}
+
+// The system's error of the last failed call of the connection's file system, where SQLite does not
+// keep it (sqlite3_db_cacheflush).
+int lastSystemError(sqlite3* db) {
+  sqlite3_vfs* vfs = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs || !vfs->xGetLastError)
+    return 0;
+  return vfs->xGetLastError(vfs, 0, nullptr);
 }
 
 // Failures of the storage under the database, rather than of the statement.
@@ -294,7 +312,10 @@ std::shared_ptr<Connection> Connection::create(const QString& path) {
 
 Connection::~Connection() {
   if (db_) {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    // The action's writes reach the file as at any close. A Transaction holds the files it wrote until
+    // it ends, so none of its part is ever committed here.
+    if (!sqlite3_get_autocommit(db_))
+      sqlite3_exec(db_, savepoints_ > 0 ? "ROLLBACK" : "COMMIT", nullptr, nullptr, nullptr);
     dataVersion_.reset();
     schemaStmt_.reset();
     sqlite3_close_v2(db_);
@@ -526,8 +547,9 @@ void Connection::setFailureReport(std::function<void(const QString&, const vb::E
 
 void Connection::beginWrite() {
   if (access_ != FileAccess::Writable && g_memoryWrites == 0) raise(3027);
-  // The workspace transaction lost a write: the rest of it is refused as well, until it ends.
-  if (g_workspaceLost && g_workspaceDepth > 0) throw *g_workspaceLost;
+  Workspace& ws = workspace();
+  // The Transaction lost a write: the rest of it is refused as well, until it ends.
+  if (ws.lost && ws.depth > 0) throw *ws.lost;
   if (sqlite3_get_autocommit(db_)) {
     const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);
@@ -535,7 +557,11 @@ void Connection::beginWrite() {
     // bring their conversion with them.
     syncCoercion();
   }
-  while (savepoints_ < g_workspaceDepth) {
+  if (savepoints_ < ws.depth &&
+      std::find_if(ws.members.begin(), ws.members.end(), [this](const auto& c) { return c.get() == this; }) ==
+          ws.members.end())
+    ws.members.push_back(shared_from_this());
+  while (savepoints_ < ws.depth) {
     exec(QStringLiteral("SAVEPOINT ws"));
     savepointMarks_.push_back(undo_.size());
     ++savepoints_;
@@ -559,7 +585,7 @@ void Connection::scheduleFlush() {
 }
 
 void Connection::commit() {
-  if (!db_ || savepoints_ > 0 || g_workspaceDepth > 0 || sqlite3_get_autocommit(db_)) return;
+  if (!db_ || savepoints_ > 0 || workspace().depth > 0 || sqlite3_get_autocommit(db_)) return;
   const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     undo_.clear();
@@ -592,61 +618,127 @@ void Connection::flush() noexcept {
   }
 }
 
-int Connection::workspaceDepth() { return g_workspaceDepth; }
-
 void Connection::flushAll() {
   for (auto& [path, w] : registry())
     if (auto c = w.lock()) c->flush();
 }
 
-void Connection::workspaceBegin() {
-  ++g_workspaceDepth;
-  g_endedByFailure = 0;
+void Connection::transactionBegin() {
+  Workspace& ws = workspace();
+  if (ws.depth == 0) ws.lost.reset();
+  ++ws.depth;
 }
 
-void Connection::workspaceEnd(bool commit) {
-  // The Rollback that follows a CommitTrans which failed: that transaction has ended already.
-  if (!commit && g_endedByFailure > 0) {
-    --g_endedByFailure;
+void Connection::releaseSavepoint(int level) {
+  if (savepoints_ < level) return;
+  exec(QStringLiteral("RELEASE ws"));
+  savepointMarks_.pop_back();
+  --savepoints_;
+}
+
+void Connection::rollbackSavepoint(int level) noexcept {
+  if (savepoints_ < level) return;
+  try {
+    exec(QStringLiteral("ROLLBACK TO ws"));
+    undoTo(savepointMarks_.back());
+    notifyWritten();
+    exec(QStringLiteral("RELEASE ws"));
+    savepointMarks_.pop_back();
+    --savepoints_;
+  } catch (...) {
+    // The storage failed under it: its whole transaction is over already (failWith).
+  }
+}
+
+void Connection::transactionRollback() noexcept {
+  Workspace& ws = workspace();
+  if (ws.depth == 0) return;
+  for (const auto& c : ws.members) c->rollbackSavepoint(ws.depth);
+  if (--ws.depth > 0) return;
+  ws.lost.reset();
+  // Files closed meanwhile close now, with what their action wrote before the transaction.
+  const auto members = std::move(ws.members);
+  ws.members.clear();
+}
+
+void Connection::transactionCommit() {
+  Workspace& ws = workspace();
+  if (ws.depth == 0) raise(3034);
+  if (ws.lost) {
+    const vb::Error cause = *ws.lost;
+    transactionRollback();
+    throw cause;
+  }
+  if (ws.depth > 1) {
+    try {
+      for (const auto& c : ws.members) c->releaseSavepoint(ws.depth);
+    } catch (const vb::Error&) {
+      transactionRollback();
+      throw;
+    }
+    --ws.depth;
     return;
   }
-  if (g_workspaceDepth == 0) raise(3034);
-  const bool keep = commit && !g_workspaceLost;
-  for (auto& [path, w] : registry()) {
-    auto c = w.lock();
-    if (!c || c->savepoints_ < g_workspaceDepth) continue;
+  const auto members = std::move(ws.members);
+  ws.members.clear();
+  ws.depth = 0;
+  ws.lost.reset();
+  try {
+    for (const auto& c : members) c->releaseSavepoint(1);
+    commitTogether(members);
+  } catch (const vb::Error&) {
+    for (const auto& c : members) c->abandon();
+    throw;
+  }
+  // What other files' actions wrote meanwhile waited for it.
+  flushAll();
+}
+
+void Connection::prepareCommit() {
+  // The header page joins the transaction first (its own value written back), so that what the commit
+  // changes there (the file's change counter) is journaled already and written over its own place.
+  Stmt version = prepare(QStringLiteral("PRAGMA user_version"));
+  const int userVersion = step(version.get()) ? sqlite3_column_int(version.get(), 0) : 0;
+  version.reset();
+  exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion));
+  const int rc = sqlite3_db_cacheflush(db_);
+  if (rc != SQLITE_OK) failWith(rc, QString::fromUtf8(sqlite3_errstr(rc)), {}, 3075, lastSystemError(db_));
+}
+
+void Connection::abandon() noexcept {
+  if (!db_ || sqlite3_get_autocommit(db_)) return;
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  transactionLost(vb::Error(3034));
+}
+
+void Connection::commitTogether(const std::vector<std::shared_ptr<Connection>>& members) {
+  std::vector<Connection*> open;
+  for (const auto& c : members)
+    if (c->db_ && !sqlite3_get_autocommit(c->db_)) open.push_back(c.get());
+  // One file's commit is whole by itself.
+  if (open.size() == 1) {
+    open.front()->commit();
+    return;
+  }
+  // Every file takes its pages while each can still go back; a refusal of any of them undoes all.
+  for (Connection* c : open) c->prepareCommit();
+  // What is left writes nothing new. Should a disk fail now all the same, the files not committed yet
+  // go back with the one that failed, whenever that leaves none committed.
+  std::optional<vb::Error> failure;
+  bool anyCommitted = false;
+  for (Connection* c : open) {
+    if (failure && !anyCommitted) {
+      c->abandon();
+      continue;
+    }
     try {
-      if (!keep) {
-        c->exec(QStringLiteral("ROLLBACK TO ws"));
-        c->undoTo(c->savepointMarks_.back());
-        c->notifyWritten();
-      }
-      c->exec(QStringLiteral("RELEASE ws"));
-      c->savepointMarks_.pop_back();
-      --c->savepoints_;
-    } catch (const vb::Error&) {
-      // The storage failed under it: its transaction is over, and the workspace's is lost.
+      c->commit();
+      anyCommitted = true;
+    } catch (const vb::Error& e) {
+      if (!failure) failure = e;
     }
   }
-  --g_workspaceDepth;
-  std::optional<vb::Error> failure;
-  if (commit && g_workspaceLost) failure = *g_workspaceLost;
-  if (g_workspaceDepth == 0) {
-    g_workspaceLost.reset();
-    if (keep)
-      for (auto& [path, w] : registry())
-        if (auto c = w.lock()) {
-          try {
-            c->commit();
-          } catch (const vb::Error& e) {
-            if (!failure) failure = e;
-          }
-        }
-  }
-  if (failure) {
-    ++g_endedByFailure;
-    throw *failure;
-  }
+  if (failure) throw *failure;
 }
 
 uint64_t Connection::stamp() {

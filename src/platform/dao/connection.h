@@ -103,11 +103,13 @@ public:
   // Where a refused commit is told when no caller can be: fn(file, error), after the transaction
   // was undone. None: a warning in the log.
   static void setFailureReport(std::function<void(const QString&, const vb::Error&)> fn);
-  // Workspace transactions (BeginTrans/CommitTrans/Rollback) span every open file: a savepoint on
-  // each connection that writes inside them; the action's commit waits until the outermost ends.
-  static void workspaceBegin();
-  static void workspaceEnd(bool commit);   // 3034 when none is open
-  static int workspaceDepth();
+  // The Transaction under way (database.h) spans every open file: a savepoint on each connection
+  // that writes inside it, per level; the action's commit waits until the outermost level ends.
+  // Commit and Rollback end the innermost level (3034 when none is open); a failed Commit has rolled
+  // it back.
+  static void transactionBegin();
+  static void transactionCommit();
+  static void transactionRollback() noexcept;
   static void flushAll();
 
   // Changes: stamp moves whenever any row may have changed (here or in another process).
@@ -148,6 +150,17 @@ private:
   vb::Error errorFor(int extendedCode, const QString& message, const QString& jetText, int syntaxNumber,
                      int sysErrno) const;
   void transactionLost(const vb::Error& cause) noexcept;
+  // A level of the Transaction on this connection: kept for the level around it, or undone.
+  void releaseSavepoint(int level);
+  void rollbackSavepoint(int level) noexcept;
+  // The first step of a commit shared with other files: every page the transaction changed is
+  // written into the file, the old ones kept in the journal, so that the commit itself writes
+  // nothing new and the transaction can still be undone. Raises a refusal, the transaction undone.
+  void prepareCommit();
+  // The transaction under way undone, whatever state it is in, here and in what the program shows.
+  void abandon() noexcept;
+  // Commits the open transactions of these connections together (see prepareCommit).
+  static void commitTogether(const std::vector<std::shared_ptr<Connection>>& members);
   // Rows added or deleted since the undo-log mark are as before again in the open recordsets, and
   // the views of the tables written since are told.
   void undoTo(size_t mark);

@@ -12,13 +12,17 @@ namespace dao {
 
 using detail::Connection;
 
-void Workspace::BeginTrans() { Connection::workspaceBegin(); }
-void Workspace::CommitTrans() { Connection::workspaceEnd(true); }
-void Workspace::Rollback() { Connection::workspaceEnd(false); }
+Transaction::Transaction() { Connection::transactionBegin(); }
 
-Workspace& DBEngine::Workspaces(int) {
-  static Workspace ws;
-  return ws;
+Transaction::~Transaction() {
+  if (!ended_) Connection::transactionRollback();
+}
+
+void Transaction::Commit() {
+  if (ended_) raise(3034);
+  // Ended whatever the commit gives: a failed one has rolled it back.
+  ended_ = true;
+  Connection::transactionCommit();
 }
 
 QString DBEngine::ResolvePath(const QString& path) { return detail::resolveFileName(path); }

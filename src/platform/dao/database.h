@@ -1,6 +1,6 @@
 #pragma once
-// The database layer's entry points: DBEngine (open, create, compact, workspace transactions,
-// end of a user action) and Database.
+// The database layer's entry points: DBEngine (open, create, compact, end of a user action),
+// Transaction (one over every open file) and Database.
 //
 //   auto db = dao::DBEngine::OpenDatabase(path, /*exclusive*/ true, /*readOnly*/ false, ";pwd=SECRETO");
 //   auto rs = db->OpenRecordset("SELECT * FROM Presupuesto");         // dynaset
@@ -10,16 +10,16 @@
 // Files are single SQLite files (no sidecar file once closed). Writes are grouped into one
 // transaction per user action: the first write opens it, and it is committed when control returns
 // to the Qt event loop (a queued call, so a whole button press or grid edit is one commit), by
-// DBEngine::EndAction() / Database::Flush(), by CommitTrans of the outermost workspace transaction,
-// and on Close. A crash loses at most the action under way; the file stays consistent.
+// DBEngine::EndAction() / Database::Flush(), by the Commit of the outermost Transaction, and on Close
+// (outside a Transaction). A crash loses at most the action under way; the file stays consistent.
 //
 // A write or commit the system refuses (disk full: 61 "Disco lleno"; a read-only medium: 3027; any
 // other failure of the disk: 3000) undoes the whole transaction it belonged to, in the file and in
 // the open recordsets (rows added or deleted by it are back as they were, views are told of the
-// tables it wrote), and raises the cause to the caller: the statement that failed, or CommitTrans.
-// A workspace transaction that lost a write refuses the rest of its writes and its CommitTrans with
-// the same error; the Rollback a caller then calls is accepted. Where no caller can be told (the
-// commit at the end of an action, a close), the failure goes to the report set by OnCommitFailure.
+// tables it wrote), and raises the cause to the caller: the statement that failed, or the commit.
+// A Transaction that lost a write refuses the rest of its writes and its Commit with the same error.
+// Where no caller can be told (the commit at the end of an action, a close), the failure goes to the
+// report set by OnCommitFailure.
 //
 // A file that cannot be written (FileAccess) is read whole into memory when opened: it reads as any
 // other and refuses writes with 3027, except while a MemoryWrites lives: then writes go to that copy
@@ -42,13 +42,32 @@ namespace dao {
 
 namespace detail { class Connection; }
 
-class Workspace {
+// One transaction over every open database (a bid and the library alike): what is written through
+// any of them while it lives is stored by Commit() all together, or not at all. Left without a
+// Commit (a return, an exception) it rolls back; a Commit that fails has rolled it back.
+//
+//   dao::Transaction t;
+//   biblioteca->Execute("UPDATE titgen SET ...");
+//   obra->Execute("UPDATE DatosGenerales SET ...");
+//   t.Commit();   // both files, or neither (the error says why)
+//
+// Transactions nest: an inner one's Commit leaves its writes to the outer one, its rollback undoes
+// only its own. The outermost Commit stores the files it wrote in two steps: every file first takes
+// its new pages while its journal keeps the old ones, so that a refusal of any disk still undoes
+// every file; only then does each commit, which writes nothing new (it syncs and drops the journal).
+// A write the storage refuses inside it (61, 3027, 3000) ends it at once: its later writes and its
+// Commit raise the same error, and nothing of it is stored. A file written in it stays open until it
+// ends, also when its Database is closed meanwhile: its part is never committed alone.
+class Transaction {
 public:
-  // Transactions over every open database; nested ones are savepoints. Rollback undoes the writes
-  // since the matching BeginTrans (3034 without one).
-  void BeginTrans();
-  void CommitTrans();
-  void Rollback();
+  Transaction();
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+
+private:
+  bool ended_ = false;
 };
 
 class DBEngine {
@@ -71,7 +90,6 @@ public:
   // interrupted work left beside it is removed first (files.h). Errors as OpenDatabase's, 3027 for a
   // file that cannot be written (FileAccess), and the file errors of files.h.
   static void CompactInPlace(const QString& path, const QString& backup, const QString& connect = {});
-  static Workspace& Workspaces(int index = 0);
   // The end of a user action: commits every open database's pending writes (a refusal goes to the
   // report set by OnCommitFailure).
   static void EndAction();

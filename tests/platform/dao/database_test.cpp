@@ -388,18 +388,49 @@ TEST_F(BidTest, ChangeNotificationPerTable) {
   EXPECT_EQ(seen.size(), 2);
 }
 
-TEST_F(BidTest, WorkspaceRollbackUndoesTheTransaction) {
-  auto& ws = DBEngine::Workspaces(0);
-  ws.BeginTrans();
-  db->Execute("UPDATE Presupuesto SET TotalVol = 0");
-  db->Execute("UPDATE Presupuesto SET TotalVol = TotalVol + 5 WHERE Partida = 'A01' AND Renglon = 1");
-  ws.Rollback();
-  EXPECT_EQ(db->OpenRecordset("SELECT Sum(TotalVol) AS t FROM Presupuesto")->Value("t").toDouble(), 0);
-  ws.BeginTrans();
-  db->Execute("UPDATE Presupuesto SET TotalVol = 3");
-  ws.CommitTrans();
-  EXPECT_EQ(db->OpenRecordset("SELECT Sum(TotalVol) AS t FROM Presupuesto")->Value("t").toDouble(), 12);
-  EXPECT_EQ(errorOf([&] { ws.CommitTrans(); }), 3034);
+// A Transaction stores its writes at its Commit and undoes them whichever other way it ends: left
+// (a return), by an exception, or after its Commit failed. An inner one's Commit leaves its writes to
+// the outer one; its rollback undoes only its own.
+TEST_F(BidTest, ATransactionRollsItselfBackUnlessCommitted) {
+  auto suma = [&] { return db->OpenRecordset("SELECT Sum(TotalVol) AS t FROM Presupuesto")->Value("t").toDouble(); };
+  const double antes = suma();
+  {
+    Transaction t;
+    db->Execute("UPDATE Presupuesto SET TotalVol = 7");
+    EXPECT_EQ(suma(), 28);
+  }
+  EXPECT_EQ(suma(), antes);
+  try {
+    Transaction t;
+    db->Execute("UPDATE Presupuesto SET TotalVol = 7");
+    throw vb::Error(5);
+  } catch (const vb::Error&) {
+  }
+  EXPECT_EQ(suma(), antes);
+  {
+    Transaction t;
+    db->Execute("UPDATE Presupuesto SET TotalVol = 3");
+    t.Commit();
+    EXPECT_EQ(errorOf([&] { t.Commit(); }), 3034);
+  }
+  EXPECT_EQ(suma(), 12);
+
+  {
+    Transaction fuera;
+    db->Execute("UPDATE Presupuesto SET TotalVol = 1");
+    {
+      Transaction dentro;
+      db->Execute("UPDATE Presupuesto SET TotalVol = 2");
+    }
+    EXPECT_EQ(suma(), 4) << "the inner one undid only its own";
+    {
+      Transaction dentro;
+      db->Execute("UPDATE Presupuesto SET TotalVol = 5");
+      dentro.Commit();
+    }
+    EXPECT_EQ(suma(), 20);
+  }
+  EXPECT_EQ(suma(), 12) << "the outer one undid the inner one's committed writes too";
 }
 
 TEST_F(BidTest, AnOpenRecordsetShowsTheRowsAsARollbackLeftThem) {
@@ -410,13 +441,13 @@ TEST_F(BidTest, AnOpenRecordsetShowsTheRowsAsARollbackLeftThem) {
     db = dao::DBEngine::OpenDatabase(path, exclusivo, false, kConnect);
     auto rs = db->OpenRecordset("SELECT * FROM Monedas");
     const vb::Variant antes = rs->Value("Paridad");
-    auto& ws = DBEngine::Workspaces(0);
-    ws.BeginTrans();
-    rs->Edit();
-    rs->SetValue("Paridad", 99.5);
-    rs->Update();
-    EXPECT_EQ(rs->Value("Paridad").toDouble(), 99.5);
-    ws.Rollback();
+    {
+      Transaction t;
+      rs->Edit();
+      rs->SetValue("Paridad", 99.5);
+      rs->Update();
+      EXPECT_EQ(rs->Value("Paridad").toDouble(), 99.5);
+    }
     EXPECT_EQ(vb::Compare(rs->Value("Paridad"), antes), 0) << rs->Value("Paridad").toString().toStdString();
   }
 }

@@ -126,12 +126,10 @@ TEST_F(BidTest, AWriteTheDiskRefusesUndoesTheWholeActionAndNamesTheCause) {
   }
 }
 
-// Inside workspace transactions (a price spread, a general-data save): the write that fails or the
-// CommitTrans that cannot commit raises the cause; the Rollback the caller then calls is accepted;
-// the transaction is over, with nothing of it kept, and the next one commits. A failure inside a
-// nested transaction refuses the outer one too.
-TEST_F(BidTest, AWorkspaceTransactionTheDiskRefusesEndsWholeAndTheNextOneCommits) {
-  auto& ws = DBEngine::Workspaces(0);
+// Inside a Transaction (a price spread, a general-data save): the write that fails or the Commit that
+// cannot commit raises the cause; the transaction is over, with nothing of it kept, and the next one
+// commits. A failure inside a nested transaction refuses the outer one too.
+TEST_F(BidTest, ATransactionTheDiskRefusesEndsWholeAndTheNextOneCommits) {
   struct Caso {
     const char* nombre;
     DiscoQueFalla::Archivos archivos;
@@ -143,41 +141,113 @@ TEST_F(BidTest, AWorkspaceTransactionTheDiskRefusesEndsWholeAndTheNextOneCommits
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     int error = 0;
-    ws.BeginTrans();
-    db->Execute("UPDATE Monedas SET Paridad = 20 WHERE Moneda = 'PESOS'");
-    {
+    try {
+      Transaction t;
+      db->Execute("UPDATE Monedas SET Paridad = 20 WHERE Moneda = 'PESOS'");
       DiscoQueFalla disco(dir.path(), 0, DiscoQueFalla::Causa::Lleno, c.archivos);
-      try {
-        if (c.anidada) {
-          ws.BeginTrans();
-          try {
-            db->Execute("UPDATE Presupuesto SET Precio = 1");
-            ws.CommitTrans();
-          } catch (const vb::Error& e) {
-            EXPECT_EQ(e.number(), 61);
-            ws.Rollback();
-          }
-        } else {
+      if (c.anidada) {
+        try {
+          Transaction dentro;
           db->Execute("UPDATE Presupuesto SET Precio = 1");
+          dentro.Commit();
+        } catch (const vb::Error& e) {
+          EXPECT_EQ(e.number(), 61);
         }
-        ws.CommitTrans();
-      } catch (const vb::Error& e) {
-        error = e.number();
-        EXPECT_EQ(errorOf([&] { ws.Rollback(); }), 0);
+      } else {
+        db->Execute("UPDATE Presupuesto SET Precio = 1");
       }
+      t.Commit();
+    } catch (const vb::Error& e) {
+      error = e.number();
     }
     EXPECT_EQ(error, 61);
-    EXPECT_EQ(errorOf([&] { ws.Rollback(); }), 3034) << "no transaction is left open";
     EXPECT_EQ(enPrograma(*db, kParidad), "1");
     EXPECT_EQ(enArchivo(path, kParidadArchivo), "1");
     EXPECT_EQ(enArchivo(path, "SELECT Count(*) FROM Presupuesto WHERE Precio = 1"), "0");
 
-    ws.BeginTrans();
-    db->Execute("UPDATE Monedas SET Paridad = 2 WHERE Moneda = 'PESOS'");
-    ws.CommitTrans();
+    {
+      Transaction t;
+      db->Execute("UPDATE Monedas SET Paridad = 2 WHERE Moneda = 'PESOS'");
+      t.Commit();
+    }
     EXPECT_EQ(enArchivo(path, kParidadArchivo), "2");
     db->Execute("UPDATE Monedas SET Paridad = 1 WHERE Moneda = 'PESOS'");
     DBEngine::EndAction();
+  }
+}
+
+// One Transaction over two files (a bid held exclusively and a shared one, as the library is), each on
+// its own disk: whichever of them refuses, while written or at the commit, and whatever the cause,
+// neither file keeps anything of it, in the program nor on the disk; the next one stores both.
+TEST_F(BidTest, ATransactionOverTwoFilesIsStoredInBothOrInNeither) {
+  QTemporaryDir otroDisco;
+  const QString otra = otroDisco.filePath("biblioteca.mdb");
+  daotest::createBid(otra)->Close();
+  db->Close();
+  db = DBEngine::OpenDatabase(path, true, false, kConnect);
+  auto biblioteca = DBEngine::OpenDatabase(otra, false, false, kConnect);
+  // What the bid's file holds, read once the program let it go.
+  auto enObra = [&](const char* sql) {
+    db->Close();
+    const QString v = enArchivo(path, sql);
+    db = DBEngine::OpenDatabase(path, true, false, kConnect);
+    return v;
+  };
+  int paridad = 1;
+  for (const Causa& causa : kCausas)
+    for (const bool rechazaLaOtra : {false, true})
+      for (const bool alConfirmar : {false, true}) {
+        SCOPED_TRACE(std::string(causa.nombre) + (rechazaLaOtra ? ", the shared file" : ", the bid") +
+                     (alConfirmar ? ", at the commit" : ", while written"));
+        int error = 0;
+        {
+          DiscoQueFalla disco(rechazaLaOtra ? otroDisco.path() : dir.path(), 0, causa.causa,
+                              alConfirmar ? DiscoQueFalla::Archivos::Bases : DiscoQueFalla::Archivos::Diarios);
+          try {
+            Transaction t;
+            biblioteca->Execute("UPDATE Monedas SET Paridad = 30 WHERE Moneda = 'PESOS'");
+            db->Execute("UPDATE Monedas SET Paridad = 30 WHERE Moneda = 'PESOS'");
+            t.Commit();
+          } catch (const vb::Error& e) {
+            error = e.number();
+          }
+          EXPECT_GT(disco.rechazadas(), 0);
+        }
+        EXPECT_EQ(error, causa.numero);
+        const QString antes = QString::number(paridad);
+        EXPECT_EQ(enPrograma(*biblioteca, kParidad), antes);
+        EXPECT_EQ(enPrograma(*db, kParidad), antes);
+        EXPECT_EQ(enArchivo(otra, kParidadArchivo), antes);
+        EXPECT_EQ(enObra(kParidadArchivo), antes);
+
+        ++paridad;
+        {
+          Transaction t;
+          biblioteca->Execute(QStringLiteral("UPDATE Monedas SET Paridad = %1 WHERE Moneda = 'PESOS'").arg(paridad));
+          db->Execute(QStringLiteral("UPDATE Monedas SET Paridad = %1 WHERE Moneda = 'PESOS'").arg(paridad));
+          t.Commit();
+        }
+        EXPECT_EQ(enArchivo(otra, kParidadArchivo), QString::number(paridad));
+        EXPECT_EQ(enObra(kParidadArchivo), QString::number(paridad));
+      }
+}
+
+// A file closed inside a Transaction keeps its part in it: stored by the Commit with the rest, undone
+// with the rest when the transaction goes back, never committed alone by the close.
+TEST_F(BidTest, AFileClosedInsideATransactionIsNotCommittedByTheClose) {
+  for (const bool confirma : {false, true}) {
+    SCOPED_TRACE(confirma ? "committed" : "rolled back");
+    const QString valor = confirma ? "7" : "1";
+    {
+      Transaction t;
+      db->Execute("UPDATE Monedas SET Paridad = 7 WHERE Moneda = 'PESOS'");
+      db->Close();
+      EXPECT_EQ(enArchivo(path, kParidadArchivo), "1");
+      if (confirma) t.Commit();
+    }
+    EXPECT_EQ(enArchivo(path, kParidadArchivo), valor);
+    db = DBEngine::OpenDatabase(path, false, false, kConnect);
+    EXPECT_EQ(enPrograma(*db, kParidad), valor);
   }
 }
 
@@ -222,19 +292,17 @@ TEST_F(BidTest, OpenRecordsetsShowWhatTheFileHoldsAfterARefusedWrite) {
 // A save of thousands of rows on a disk with little room: refused with "Disco lleno" wherever the
 // room ends (a statement spilling pages, or the commit), with the file and the program as before.
 TEST_F(BidTest, ALargeSaveTheDiskCannotHoldIsRefused) {
-  auto& ws = DBEngine::Workspaces(0);
   int error = 0;
   {
     DiscoQueFalla disco(dir.path(), 256 * 1024);
-    ws.BeginTrans();
     try {
+      Transaction t;
       for (int i = 0; i < 20000; ++i)
         db->Execute(QStringLiteral("INSERT INTO Programa (Partida, Renglon, Periodo, Volumen) VALUES ('C', %1, 1, %1)")
                         .arg(i + 1));
-      ws.CommitTrans();
+      t.Commit();
     } catch (const vb::Error& e) {
       error = e.number();
-      ws.Rollback();
     }
   }
   EXPECT_EQ(error, 61);
