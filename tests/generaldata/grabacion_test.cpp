@@ -12,7 +12,6 @@
 #include "vbdate.h"
 
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace {
 
@@ -26,22 +25,6 @@ const QString kInicial = QStringLiteral("La fecha de Fin de proyecto no puede se
 const QString kNiveles = QStringLiteral("El total de los niveles debe ser <= a 20 caracteres.");
 
 void ponFecha(ui::DatePicker* p, int anio, int mes, int dia) { p->SetValue(vb::Variant::fromDate(anio, mes, dia)); }
-
-// The first column of the first row of a query, read from the file by a connection of its own: what
-// the file holds, whatever the program's handles show ("" for no row or Null).
-QString enArchivo(const QString& ruta, const char* sql) {
-  sqlite3* db = nullptr;
-  QString valor;
-  if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-        sqlite3_column_type(st, 0) != SQLITE_NULL)
-      valor = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return valor;
-}
 
 TEST_F(Grabacion, ContractorSaveWritesEveryBoxByItsRule) {
   abre(2);
@@ -629,6 +612,7 @@ TEST_F(Grabacion, ASaveTheDiskRefusesStoresNothingAndTheNextOneStores) {
 // the next Aceptar stores both.
 TEST_F(Grabacion, APlicadoraSaveIsStoredInBothFilesOrInNeither) {
   using testsupport::DiscoQueFalla;
+  using testsupport::enArchivo;
   struct Caso {
     const char* nombre;
     bool biblioteca;   // the library's disk refuses; otherwise the bid's

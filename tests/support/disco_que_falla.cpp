@@ -1,8 +1,10 @@
 #include "disco_que_falla.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -181,6 +183,25 @@ DiscoQueFalla::DiscoQueFalla(const QString& carpeta, int64_t bytes, Causa causa,
 DiscoQueFalla::~DiscoQueFalla() {
   g_estado.reset();
   g_errno = 0;
+}
+
+QString enArchivo(const QString& ruta, const char* sql) {
+  sqlite3* db = nullptr;
+  QString valor;
+  if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // The tables' text collation, enough for the comparisons here.
+    sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+      const int c = std::memcmp(a, b, size_t(std::min(n1, n2)));
+      return c != 0 ? c : n1 - n2;
+    });
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_type(st, 0) != SQLITE_NULL)
+      valor = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return valor;
 }
 
 int DiscoQueFalla::rechazadas() const { return g_estado ? g_estado->rechazadas : 0; }

@@ -29,4 +29,8 @@ public:
   int64_t escritos() const; // bytes written so far under the folder
 };
 
+// The first column of the first row of a query, read from the file by a connection of its own: what
+// the file holds, whatever the program's handles show. "" for no row or Null.
+QString enArchivo(const QString& ruta, const char* sql);
+
 }  // namespace testsupport

@@ -8,37 +8,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <algorithm>
-#include <cstring>
-#include <sqlite3.h>
 
 using namespace dao;
 using daotest::BidTest;
 using daotest::kConnect;
 using testsupport::DiscoQueFalla;
+using testsupport::enArchivo;
 
 namespace {
-
-// The first column of the first row of a query, read from the file by a connection of its own: what
-// the file holds, whatever the layer's handles show. "" for no row or Null.
-QString enArchivo(const QString& path, const char* sql) {
-  sqlite3* db = nullptr;
-  QString out;
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    // The tables' text collation, enough for the comparisons here.
-    sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
-      const int c = std::memcmp(a, b, size_t(std::min(n1, n2)));
-      return c != 0 ? c : n1 - n2;
-    });
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-        sqlite3_column_type(st, 0) != SQLITE_NULL)
-      out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return out;
-}
 
 QString enPrograma(Database& db, const QString& sql) {
   auto rs = db.OpenRecordset(sql, RecordsetType::Snapshot);
