@@ -155,18 +155,36 @@ void recorreRenglones(const QString& texto, int columnas, F&& porRenglon) {
     terminaRenglon();
 }
 
-// The columns of a block that a window reads as numbers (their positions): the price, or the volume
-// of every period.
+// Whether a window reads the cells of a column as numbers, the column named as a block's header names
+// it: the price of the unit prices, every period's volume of the schedule, the parity of the currencies.
+bool columnaNumerica(const QString& forma, const QString& nombre) {
+  const QString t = vb::LCase(vb::RTrim(nombre));
+  if (forma == u"FrmPre")
+    return t == u"precio";
+  if (forma == u"FrmPrograma")
+    return vb::Left(t, 7) == u"periodo";
+  return forma == u"FrmMone" && t == u"paridad";
+}
+
+// The columns of a block that its window reads as numbers (their positions).
 std::vector<int> columnasNumericas(const QString& forma) {
   std::vector<int> posiciones;
-  if (forma == u"FrmPre") {
-    posiciones.push_back(columnaDe(kPrecio));
-  } else if (forma == u"FrmPrograma") {
-    for (int k = kPeriodo0 + 1; k < int(mapaColumnas.size()); ++k)
-      if (mapaColumnas[size_t(k)] != 0)
-        posiciones.push_back(mapaColumnas[size_t(k)]);
-  }
+  for (const int posicion : mapaColumnas)
+    if (posicion != 0 && columnaNumerica(forma, encabezados[size_t(posicion)]))
+      posiciones.push_back(posicion);
   return posiciones;
+}
+
+// The text of a single value: one with no TAB and no line end but one that closes it (dropped).
+std::optional<QString> valorSuelto(const QString& texto) {
+  QStringView valor(texto);
+  if (valor.endsWith(kFinLinea))
+    valor.chop(kFinLinea.size());
+  else if (valor.endsWith(kLF))
+    valor.chop(1);
+  if (valor.contains(kCR) || valor.contains(kTab))
+    return std::nullopt;
+  return valor.toString();
 }
 
 QString textoCelda(const std::vector<vb::Variant>& celdas, int logica) {
@@ -288,8 +306,11 @@ void pegaTexto(const QString& texto, DestinoPegado& destino) {
   try {
     if (texto.isEmpty())
       return;
-    if (!texto.contains(kCR) && !texto.contains(kTab)) {
-      if (!destino.PegaCelda(texto))
+    if (std::optional<QString> valor = valorSuelto(texto)) {
+      if (columnaNumerica(destino.Forma(), destino.Columna()))
+        if (const std::optional<QString> numero = usernumber::pastedAlone(*valor))
+          valor = numero;  // otherwise the cell says what it takes
+      if (!destino.PegaCelda(*valor))
         ui::MsgBox(QStringLiteral("En esta celda no se puede pegar: es sólo de consulta."), ui::vbInformation);
       return;
     }

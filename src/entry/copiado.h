@@ -51,10 +51,12 @@ public:
   // The window's name: rows pasted into "FrmPre" set unit prices per code, into "FrmPrograma" dates
   // and volumes of the work schedule; other windows take none.
   virtual QString Forma() const = 0;
-  // A single value (text with neither TAB nor CR) goes into the grid's current cell, as if typed there;
-  // false when that cell takes no value (read-only), true once the grid had it (accepted or refused
-  // with its own message).
+  // A single value goes into the grid's current cell, as if typed there; false when that cell takes no
+  // value (read-only), true once the grid had it (accepted or refused with its own message).
   virtual bool PegaCelda(const QString& texto) = 0;
+  // The name of the current cell's column as a copy names it in its header (the caption); empty when
+  // no cell is current.
+  virtual QString Columna() const { return {}; }
   // Before a block's rows are applied. The budget window moves its recordset to the first record when
   // the current row's código is empty; a grid refusing to leave its row raises error 3426.
   virtual void PreparaBloque() {}
@@ -64,8 +66,11 @@ public:
 
 // The paste command on a grid: the clipboard's text through pegaTexto.
 void pegaClipboard(DestinoPegado& destino);
-// Pastes a text whose rows end in CR LF: nothing when empty; a single value into the current cell;
-// otherwise a block, whose header names the columns and whose rows are applied one by one (a last row
+// Pastes a text whose rows end in CR LF: nothing when empty; a single value (no TAB, no line end but
+// one closing it, as a spreadsheet program ends a cell copied alone) into the current cell, where a
+// number cell reads it as a block of that one cell (the price, a period's volume, a parity: "18.500"
+// is 18 500 on a desktop of comma decimals, "14,90" is 14.90 on any) and a text cell takes it as it
+// stands; otherwise a block, whose header names the columns and whose rows are applied one by one (a last row
 // without its line end too), in one transaction. The block's numbers (prices, every period's volumes)
 // are read in one convention, the one its cells decide or else the desktop's (usernumber.h). A block is
 // refused whole, before any row, with a message: in a window that takes no rows, without the columns

@@ -124,6 +124,11 @@ bool PegadoEnGrid::PegaCelda(const QString& texto) {
   return true;
 }
 
+QString PegadoEnGrid::Columna() const {
+  const int col = grid_.Col();
+  return col >= 0 ? grid_.Columns(col).Caption() : QString();
+}
+
 void PegadoEnGrid::PreparaBloque() {
   if (forma_ != u"FrmPre" || !grid_.DataSource())
     return;

@@ -37,6 +37,7 @@ public:
   PegadoEnGrid(ui::BoundGrid& grid, const QString& forma) : grid_(grid), forma_(forma) {}
   QString Forma() const override { return forma_; }
   bool PegaCelda(const QString& texto) override;
+  QString Columna() const override;
   void PreparaBloque() override;
   void Refresca() override;
 

@@ -49,8 +49,10 @@ public:
   int refrescado = 0;
   int error = 0;           // raised by PegaCelda and PreparaBloque
   bool soloConsulta = false;  // the current cell takes no value
+  QString columna;            // the current cell's column
 
   QString Forma() const override { return forma; }
+  QString Columna() const override { return columna; }
   bool PegaCelda(const QString& t) override {
     if (error)
       throw vb::Error(error);
@@ -255,6 +257,39 @@ TEST_F(PegaPreciosTest, SingleValueGoesToTheCurrentCell) {
   EXPECT_EQ(destino.preparado, 0);
   destino.error = 438;  // the control takes no text: silently
   copiado::pegaTexto("13", destino);
+}
+
+// A cell copied alone, with or without the line end that closes it: a number cell of its window reads
+// it as a block of that one cell ("14,90" decides comma decimals on any desktop), any other cell takes
+// it as it stands, and what is no number reaches the cell, which says what it takes.
+TEST_F(PegaPreciosTest, SingleValueIntoANumberCellIsReadAsAPastedNumber) {
+  const struct {
+    const char* forma;
+    const char* columna;
+    const char* texto;
+    const char* celda;
+  } casos[] = {
+      {"FrmPre", "Precio", "14,90\r\n", "14.90"},
+      {"FrmPre", "Precio", "1.234.567", "1234567"},
+      {"FrmPre", "Precio", "3,512.80\n", "3512.80"},
+      {"FrmPre", "Precio", "abc\r\n", "abc"},
+      {"FrmPre", "Moneda", "14,90\r\n", "14,90"},
+      {"FrmPrograma", "Periodo 3", "0,500", "0.500"},
+      {"FrmPrograma", "Comienzo", "1.3.25", "1.3.25"},
+      {"FrmMone", "Paridad", "17,40\r\n", "17.40"},
+      {"FrmMone", "Descripción", "17,40\r\n", "17,40"},
+      {"FrmParTorn", "Total", "17,40", "17,40"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    destino.forma = QString::fromUtf8(c.forma);
+    destino.columna = QString::fromUtf8(c.columna);
+    destino.celdas.clear();
+    copiado::pegaTexto(QString::fromUtf8(c.texto), destino);
+    EXPECT_EQ(destino.celdas, QStringList({QString::fromUtf8(c.celda)})) << c.forma << ' ' << c.columna;
+  }
+  EXPECT_TRUE(cajas.shown().empty());
+  EXPECT_EQ(destino.preparado, 0);
 }
 
 TEST_F(PegaPreciosTest, ErrorsThatEndThePaste) {

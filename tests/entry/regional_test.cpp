@@ -1,12 +1,14 @@
-// Blocks copied from a spreadsheet program in the desktop's own language, pasted with Ctrl+V into the
-// unit-price and schedule windows of the program. The binary runs once per desktop locale (LC_ALL, set
+// Blocks and single cells copied from a spreadsheet program in the desktop's own language, pasted with
+// Ctrl+V into the unit-price, currency and schedule windows of the program. The binary runs once per desktop locale (LC_ALL, set
 // by CTest); each run pastes what LibreOffice Calc 7.4 put on the clipboard in that language (copied
 // from its "es-ES", "es-MX" and "en-US" user interface, LF line ends as on Linux), and the bid must hold
 // the numbers Calc showed.
 #include "boundgrid.h"
 #include "forms.h"
+#include "frmmone.h"
 #include "frmpre.h"
 #include "frmprograma.h"
+#include "programa.h"
 #include "arranque.h"
 
 #include "qt_print.h"
@@ -67,15 +69,39 @@ const std::vector<std::pair<int, QStringList>> kVolumenesPuestos[] = {
     {{6, {"1:70.5", "2:71.8"}}, {7, {"1:59.25", "2:59.15"}}},
 };
 
+// One cell copied alone: Calc puts its text on the clipboard with no header, ended by a line end.
+struct Celda {
+  const char* formato;
+  const char* esES;
+  const char* esMX;
+  const char* enUS;
+  const char* guardado;  // what the bid then holds
+};
+const Celda kPreciosSueltos[] = {
+    {"#,##0", "18.250\n", "18,250\n", "18,250\n", "18250"},
+    {"#,##0", "1.234.567\n", "1,234,567\n", "1,234,567\n", "1234567"},
+    {"#,##0.00", "3.512,80\n", "3,512.80\n", "3,512.80\n", "3512.8"},
+    {"#,##0.00", "14,90\n", "14.90\n", "14.90\n", "14.9"},
+    {"0.000", "16,750\n", "16.750\n", "16.750\n", "16.75"},
+};
+const Celda kParidadesSueltas[] = {
+    {"#,##0.00", "17,40\n", "17.40\n", "17.40\n", "17.4"},
+    {"0.000", "18,500\n", "18.500\n", "18.500\n", "18.5"},
+};
+const Celda kVolumenesSueltos[] = {
+    {"#,##0", "1.200\n", "1,200\n", "1,200\n", "1:1200"},
+    {"0.000", "70,500\n", "70.500\n", "70.500\n", "1:70.5"},
+};
+
 // The Calc language of the desktop the test runs on: the C locale reads numbers as Mexico does.
-using Idioma = const char* Copia::*;
-Idioma idiomaDelEscritorio() {
+template <class T>
+const char* enElIdiomaDelEscritorio(const T& copia) {
   const QString lugar = qEnvironmentVariable("LC_ALL");
   if (lugar.startsWith(u"es_ES"))
-    return &Copia::esES;
+    return copia.esES;
   if (lugar.startsWith(u"en_US"))
-    return &Copia::enUS;
-  return &Copia::esMX;
+    return copia.enUS;
+  return copia.esMX;
 }
 
 class PegadoRegionalTest : public ProgramaTest {
@@ -87,7 +113,7 @@ protected:
     ASSERT_EQ(QLocale::system().name(), lugar.section(u'.', 0, 0));
     ProgramaTest::SetUp();
   }
-  // Ctrl+V on a window's grid with a block on the system's clipboard, no message expected.
+  // Ctrl+V on a window's grid with a block or a cell on the system's clipboard, no message expected.
   void pega(ui::BoundGrid* grid, const char* bloque) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(bloque));
     grid->setFocus();
@@ -101,7 +127,7 @@ TEST_F(PegadoRegionalTest, PricesCopiedFromCalcInTheDesktopsLanguageAreTheNumber
   auto* pre = ui::Forms::instance().find<FrmPre>();
   ASSERT_NE(pre, nullptr);
   for (size_t i = 0; i < std::size(kPrecios); ++i) {
-    const char* bloque = kPrecios[i].*idiomaDelEscritorio();
+    const char* bloque = enElIdiomaDelEscritorio(kPrecios[i]);
     SCOPED_TRACE(bloque);
     pega(pre->Grid1(), bloque);
     for (const auto& [codigo, precio] : kPreciosPuestos[i])
@@ -117,13 +143,60 @@ TEST_F(PegadoRegionalTest, VolumesCopiedFromCalcInTheDesktopsLanguageAreTheNumbe
   auto* programa = ui::Forms::instance().find<FrmPrograma>();
   ASSERT_NE(programa, nullptr);
   for (size_t i = 0; i < std::size(kPrograma); ++i) {
-    const char* bloque = kPrograma[i].*idiomaDelEscritorio();
+    const char* bloque = enElIdiomaDelEscritorio(kPrograma[i]);
     SCOPED_TRACE(bloque);
     pega(programa->Grid1(), bloque);
     for (const auto& [renglon, puestos] : kVolumenesPuestos[i])
       EXPECT_EQ(volumenes("A01002", renglon), puestos) << renglon;
     if (i == 0)
       EXPECT_TRUE(concepto("A01002", 5).endsWith(u" 1900")) << concepto("A01002", 5).toStdString();
+  }
+}
+
+// A cell copied alone goes to the current cell. A number cell reads it as a block of that one cell
+// (the cell decides its convention, else the desktop does), whether or not a line end follows it; a
+// text cell takes the text as it stands.
+TEST_F(PegadoRegionalTest, ASingleCellCopiedFromCalcInTheDesktopsLanguageIsTheNumberItShowed) {
+  ui::BoundGrid* precios = ui::Forms::instance().find<FrmPre>()->Grid1();
+  for (const bool finDeLinea : {true, false})
+    for (const Celda& c : kPreciosSueltos) {
+      QString texto = QString::fromUtf8(enElIdiomaDelEscritorio(c));
+      if (!finDeLinea)
+        texto.chop(1);
+      SCOPED_TRACE(texto.toStdString());
+      ve(precios, QStringLiteral("A01001"), 6, FrmPre::cPrecio);
+      pega(precios, texto.toUtf8().constData());
+      EXPECT_EQ(consulta(QStringLiteral("SELECT DISTINCT Precio FROM Presupuesto WHERE Codigo = 'PRE-006'")),
+                QStringList({c.guardado}));
+    }
+
+  ASSERT_TRUE(clic(QStringLiteral("Monedas")));
+  espera();
+  ui::BoundGrid* monedas = ui::Forms::instance().find<FrmMone>()->Grid1();
+  int dolares = -1;
+  for (int r = 0; r < monedas->recordsetModel()->recordCount(); ++r)
+    if (monedas->cellText(r, FrmMone::cMoneda) == u"DOLARES")
+      dolares = r;
+  ASSERT_GE(dolares, 0);
+  for (const Celda& c : kParidadesSueltas) {
+    SCOPED_TRACE(enElIdiomaDelEscritorio(c));
+    monedas->setCurrentIndex(monedas->recordsetModel()->index(dolares, FrmMone::cParidad));
+    pega(monedas, enElIdiomaDelEscritorio(c));
+    EXPECT_EQ(consulta(QStringLiteral("SELECT Paridad FROM Monedas WHERE Moneda = 'DOLARES'")), QStringList({c.guardado}));
+  }
+  // Text is no number: a description keeps what Calc showed.
+  monedas->setCurrentIndex(monedas->recordsetModel()->index(dolares, FrmMone::cTexto));
+  pega(monedas, "18.250\n");
+  EXPECT_EQ(consulta(QStringLiteral("SELECT Texto FROM Monedas WHERE Moneda = 'DOLARES'")), QStringList({"18.250"}));
+
+  ASSERT_TRUE(clic(QStringLiteral("Programa")));
+  espera();
+  ui::BoundGrid* programa = ui::Forms::instance().find<FrmPrograma>()->Grid1();
+  for (const Celda& c : kVolumenesSueltos) {
+    SCOPED_TRACE(enElIdiomaDelEscritorio(c));
+    ve(programa, QStringLiteral("A01002"), 5, programa::kColumnasFijas);
+    pega(programa, enElIdiomaDelEscritorio(c));
+    EXPECT_EQ(volumenes("A01002", 5).value(0), QString::fromUtf8(c.guardado));
   }
 }
 

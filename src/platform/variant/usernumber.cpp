@@ -65,6 +65,14 @@ Reading classify(QStringView text) {
   return comma ? Reading::CommaOnly : Reading::Neither;
 }
 
+std::optional<QString> pastedAlone(QStringView text) {
+  Block<int> block;
+  block.add(text.toString(), 0);
+  if (block.notANumber())
+    return std::nullopt;
+  return read(text, block.decimal(desktopDecimal()));
+}
+
 std::optional<vb::Variant> typed(const vb::Variant& value) {
   switch (value.type()) {
   case vb::VarType::String:

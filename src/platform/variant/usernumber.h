@@ -80,6 +80,11 @@ private:
   std::optional<Cell> point_, comma_, neither_;
 };
 
+// A value pasted alone (one cell copied from a spreadsheet program) into a number cell: read as the
+// block of that one cell is, in the convention it decides, else the desktop's; its text in the
+// program's form, nullopt when it is no number either way.
+std::optional<QString> pastedAlone(QStringView text);
+
 // A value typed into a cell or a box, as a number: a text read with point decimals (above), a value
 // that is a number already as it is (Empty and Boolean too, as VB's IsNumeric takes them); nullopt for
 // Null, a date or a text that is no number.
