@@ -257,6 +257,8 @@ void frmRep::tomaEleccion() {
 }
 
 void frmRep::Combo1_Click() {
+  // The sample reads the file, as the report does.
+  ui::Forms::instance().finishPendingEdits();
   try {
     rep.Reporte.clearAll();
     dao::Recordset& rs = abierto(quarvel::rsReportes);
@@ -312,6 +314,9 @@ void frmRep::Command6_Click() {
 }
 
 void frmRep::Command1_Click() {
+  // The window may stay open beside the grids: a value left typed in one goes in before the report
+  // reads the file.
+  ui::Forms::instance().finishPendingEdits();
   const bool impresora = Combo3->currentIndex() == 0;
   try {
     tomaEleccion();

@@ -1,9 +1,11 @@
 // The report window reached from the program's main window, as a user reaches it: the print command
 // shows it modal, the preview command modeless, and neither with no printer installed.
 #include "copia_programa.h"
+#include "boundgrid.h"
 #include "dao.h"
 #include "solo_lectura.h"
 #include "forms.h"
+#include "frmpre.h"
 #include "frmrep.h"
 #include "printers.h"
 #include "printing.h"
@@ -15,14 +17,18 @@
 #include "vista_previa.h"
 #include "ventanas.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <optional>
 #include <tuple>
 
@@ -121,6 +127,89 @@ TEST_F(Programa, EveryKindIsPreviewedFromTheWindow) {
   wb::PrintService::instance().setPreviewHook(nullptr);
   EXPECT_EQ(cajas.texts(), QStringList({"La base de datos aun no esta cerrada"}));
   EXPECT_TRUE(modales.isEmpty());
+}
+
+// The numbers of every row of a report that shows a code.
+QList<QList<double>> numerosDe(wb::Book& reporte, const QString& codigo) {
+  QList<QList<double>> filas;
+  for (int r = 1; r <= reporte.lastRow(); ++r) {
+    QList<double> numeros;
+    bool delCodigo = false;
+    for (int c = 1; c <= reporte.lastCol(); ++c) {
+      reporte.setActiveCell(r, c);
+      delCodigo = delCodigo || reporte.text().trimmed() == codigo;
+      if (!reporte.isEmpty() && reporte.formula().isEmpty() && reporte.number() != 0)
+        numeros << reporte.number();
+    }
+    if (delCodigo)
+      filas << numeros;
+  }
+  return filas;
+}
+
+// The preview's window stays open beside the price window. A price typed there and left without Enter
+// (the report window then clicked: the editor stays open in the window left) is stored before the
+// report window reads the prices: for its Aceptar, and the report shows it; for the sample of a kind
+// chosen.
+TEST_F(Programa, TheReportWindowStoresAPriceLeftTypedBesideItFirst) {
+  int paginas = -1;
+  frmRep* f = abrePresentacion(paginas);
+  ASSERT_NE(f, nullptr);
+  ui::BoundGrid* precios = ui::Forms::instance().find<FrmPre>()->Grid1();
+  int fila = -1;
+  for (int r = 0; r < precios->recordsetModel()->recordCount(); ++r)
+    if (precios->cellText(r, FrmPre::cCodigo) == u"CIM-005")
+      fila = r;
+  ASSERT_GE(fila, 0);
+  const auto tecleaSinEnter = [&](const QString& precio) {
+    QWidget* principal = ui::Forms::instance().mdiArea()->window();
+    principal->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal));
+    const QModelIndex celda = precios->model()->index(fila, FrmPre::cPrecio);
+    precios->scrollTo(celda);
+    QTest::mouseClick(precios->viewport(), Qt::LeftButton, {}, precios->visualRect(celda).center());
+    for (const QChar tecla : precio)
+      QTest::keyClicks(QApplication::focusWidget(), QString(tecla));
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  };
+  const auto precioGuardado = [] {
+    return vb::CStr(
+        quarvel::dbObra->OpenRecordset("SELECT DISTINCT Precio FROM Presupuesto WHERE Codigo = 'CIM-005'")->Value("Precio"));
+  };
+
+  const auto elige = [f](int tipo) {
+    f->Combo2->setCurrentIndex(tipo);
+    emit f->Combo2->activated(tipo);
+  };
+  tecleaSinEnter(QStringLiteral("36"));
+  elige(repgen::kConceptosPrecios);
+  EXPECT_EQ(precioGuardado(), "36");
+  EXPECT_EQ(precios->cellText(fila, FrmPre::cPrecio), "$36.00");
+
+  elige(repgen::kPresupuesto);
+  tecleaSinEnter(QStringLiteral("35"));
+  QList<QList<double>> filas;
+  wb::PrintService::instance().setPreviewHook([&](QWidget& dlg) {
+    filas = numerosDe(f->rep.Reporte, QStringLiteral("CIM-005"));
+    testsupport::cierraAlMostrarse(dlg, paginas);
+  });
+  QTest::mouseClick(f->Command1, Qt::LeftButton);
+  wb::PrintService::instance().setPreviewHook(nullptr);
+  EXPECT_GT(paginas, 0);
+
+  EXPECT_EQ(precioGuardado(), "35");
+  EXPECT_EQ(precios->cellText(fila, FrmPre::cPrecio), "$35.00");
+  ASSERT_FALSE(filas.isEmpty());
+  for (const QList<double>& numeros : filas) {
+    QString vistos;
+    for (const double n : numeros)
+      vistos += QString::number(n) + u' ';
+    EXPECT_TRUE(numeros.contains(35.0)) << vistos.toStdString();
+    EXPECT_FALSE(numeros.contains(34.8));
+  }
+  EXPECT_EQ(cajas.texts(), QStringList({"La base de datos aun no esta cerrada"}));
 }
 
 // Closing the bid takes the report window with it.
