@@ -73,6 +73,8 @@ void ponTexto(QWidget* control, QString texto) {
 
 void copiaClipboard(QWidget* control) {
   if (ui::BoundGrid* grid = gridDe(control)) {
+    // A value still typed in a cell is copied as it will be stored.
+    ui::Forms::instance().finishPendingEdits();
     CopiaDeGrid copia(*grid);
     copiado::copiaClipboard(copia);
     return;
@@ -88,6 +90,9 @@ void copiaClipboard(QWidget* control) {
 
 void pegaClipboard(QWidget* control) {
   if (ui::BoundGrid* grid = gridDe(control)) {
+    // A value still typed goes in first: the paste is the later action, and its rows are not
+    // overwritten by an editor left open over them.
+    ui::Forms::instance().finishPendingEdits();
     PegadoEnGrid destino(*grid, formaDe(grid));
     copiado::pegaClipboard(destino);
     return;

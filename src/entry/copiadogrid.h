@@ -12,9 +12,10 @@ class BoundGrid;
 
 namespace copiado {
 
-// Copy: the grid's marked rows as a block; from a text control its selected text.
+// Copy: the grid's marked rows as a block; from a text control its selected text. Paste: into the grid
+// as copiado::pegaTexto does; a text control takes the whole clipboard text. On a grid (its cell
+// editor too) every pending edit is finished first (ui::Forms::finishPendingEdits).
 void copiaClipboard(QWidget* control);
-// Paste: into the grid as copiado::pegaTexto does; a text control takes the whole clipboard text.
 void pegaClipboard(QWidget* control);
 
 // The bound grid as the copy reads it.

@@ -168,6 +168,8 @@ QString FuncGrid::ordenDeColumnas(ui::BoundGrid& grid, bool descendente) {
 void FuncGrid::OrdenaGrid(ui::BoundGrid* grid, bool descendente) {
   if (!grid)
     return;
+  // The sort reads the rows anew: a value still typed goes in first rather than vanish with its editor.
+  ui::Forms::instance().finishPendingEdits();
   try {
     // Columns of no field (the schedule's periods) give nothing to sort by either.
     const QString orden = ordenDeColumnas(*grid, descendente);

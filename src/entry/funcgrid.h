@@ -69,7 +69,7 @@ public:
   static void marcaTodo(ui::BoundGrid* grid, int button, int shift, double x, double y);
 
   // Sorts the active child window (a VentanaLista; any other window: nothing) by the grid's selected
-  // columns, left to right; descending puts " DESC" after the last one only. No columns selected, or
+  // columns, left to right, once every pending edit is finished (ui::Forms::finishPendingEdits); descending puts " DESC" after the last one only. No columns selected, or
   // none bound to a field: "Es necesario seleccionar una o varias columnas para ordenar la pantalla".
   // Errors are shown here (3117: "No es posible ordenar por campos tipo memo como la descripción
   // completa"); none reaches the caller.

@@ -17,9 +17,12 @@
 #include "qt_print.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
@@ -320,6 +323,50 @@ TEST_F(EdicionTest, AClickOnTheCloseBoxHeldForAMomentClosesTheWindowAfterARefusa
             QStringList({"16.8 PESOS"}));
   EXPECT_EQ(consulta("SELECT Moneda & ' ' & Paridad FROM Monedas ORDER BY Moneda"),
             QStringList({"DOLARES 17.25", "PESOS 1"}));
+}
+
+// A price typed and left without Enter, then a grid command of the main window: the sort (which reads
+// the rows anew), the copy of the marked rows, the paste. The value goes in first, as Enter would put
+// it: the sort does not drop it with its editor, the copy holds it, and an editor left open does not
+// write it over the pasted price afterwards.
+TEST_F(EdicionTest, AValueLeftTypedGoesInBeforeTheGridCommands) {
+  ui::BoundGrid* grid = muestraRejilla(QStringLiteral("PU"));
+  ASSERT_NE(grid, nullptr);
+  const QString precio = QStringLiteral("SELECT Precio FROM Presupuesto WHERE Partida = 'A01001' AND Renglon = 1");
+  const auto tecleaSinEnter = [&](const char* texto) {
+    ve(grid, "A01001", 1, FrmPre::cPrecio);
+    ASSERT_NE(escribe(grid, FrmPre::cPrecio, QString::fromLatin1(texto)), nullptr);
+  };
+
+  tecleaSinEnter("35");
+  QHeaderView* encabezado = grid->horizontalHeader();
+  QTest::mouseClick(encabezado->viewport(), Qt::LeftButton, {},
+                    QPoint(encabezado->sectionViewportPosition(FrmPre::cCodigo) + 5, encabezado->height() / 2));
+  ASSERT_TRUE(grid->EditActive());  // the header takes no focus
+  ASSERT_TRUE(clic(QStringLiteral("mnudescendente")));
+  espera();
+  EXPECT_EQ(consulta(precio), QStringList({"35"}));
+  EXPECT_EQ(grid->cellText(0, FrmPre::cCodigo), "SAN-004");  // sorted
+
+  tecleaSinEnter("44");
+  ASSERT_TRUE(clic(QStringLiteral("miedicionall")));
+  ASSERT_TRUE(clic(QStringLiteral("miedicioncopiar")));
+  EXPECT_EQ(consulta(precio), QStringList({"44"}));
+  const QStringList copiadas = QApplication::clipboard()->text().split(u'\n').filter(QRegularExpression("^A01001\t1\t"));
+  ASSERT_EQ(copiadas.size(), 1);
+  EXPECT_TRUE(copiadas[0].contains(u"\t$44.00\t")) << copiadas[0].toStdString();
+
+  tecleaSinEnter("45");
+  QApplication::clipboard()->setText(QStringLiteral("Código\tPrecio\nPRE-001\t50\n"));
+  ASSERT_TRUE(clic(QStringLiteral("miedicionpegar")));
+  espera();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(consulta(precio), QStringList({"50"}));
+  if (QWidget* teclado = QApplication::focusWidget())
+    QTest::keyClick(teclado, Qt::Key_Return);
+  espera();
+  EXPECT_EQ(consulta(precio), QStringList({"50"}));
+  EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(u'|').toStdString();
 }
 
 // An edit left open (typed, no Enter) when its window or the program closes.
