@@ -221,6 +221,10 @@ public:
   // the sheet repeats them by itself as print titles on the pages it makes.
   bool sinRepetirTitulos = false;
   int32_t renFinTitulos = 0;  // report row of the last title line written
+  // The last column that every printed page shows: the repeated columns' when the report prints in
+  // strips across, else the report's last one (0: the template's). The texts of title and page-foot
+  // rows are kept within it, and what those rows hold to its right is repeated on every strip.
+  int32_t ultimaColumnaComun = 0;
 
   // ---------------------------------------------------------------- placeholders and levels
   int32_t renEtiqueta = 0, colEtiqueta = 0;  // the last placeholder found by buscaEtiqueta
@@ -243,6 +247,11 @@ public:
   // of totalesPeriodo/totalPeriodos and +1 to put them back. Unset: nothing to move.
   std::function<void(int signo)> acumulaMontosPeriodo;
   bool escribiendoContinuacion = false;  // a cut description continues: a break moves no amount
+  // The last concept written: the report row its rows begin at (its section headings first) and the
+  // amount that moved with them, which closing rows that do not fit take along (llevaCierre).
+  int32_t renConcepto = 0;
+  vb::Currency importeConcepto;
+  QString monedaConcepto;
 
   // ---------------------------------------------------------------- writers
   using Escritor = std::function<void(ContextoReporte&)>;
@@ -287,6 +296,17 @@ public:
   // page; otherwise the last row does. Those rows are written again after the new page's titles,
   // and the report's current row is left on the last of them. sumar counts their heights.
   void imprimePieyTitulos(bool forzar, bool arrastrar, int renglones, bool sumar);
+  // The page check after a concept's detail rows, written below `encabezados` section headings: when
+  // they do not fit, the headings go to the next page with them and the concept's amount
+  // (importeRenglon, monedaRenglon, acumulaMontosPeriodo), so that no page ends with a heading. Keeps
+  // where the concept begins and its amount for llevaCierre, and clears importeRenglon.
+  void paginaConcepto(int encabezados);
+  // The last `renglones` rows written close a section or the report (a section's total, the report's
+  // totals) and run past `limite`, the body height they may take: they go to the next page with the
+  // last concept's rows (and its amount) when something of the page stays before it and all of them
+  // fit a page, so that no page begins with a total or holds nothing but a closing block. Else only
+  // the rows past the limit go, the last `juntos` of them (a block that reads as one) whole.
+  void llevaCierre(int renglones, double limite, int juntos);
 
   // ================================================================ page foot and titles
   // Closes the page: filler row (so the foot lands at the bottom), foot pictures and rows with their
@@ -327,7 +347,11 @@ public:
 
 private:
   std::array<Escritor, kTiposReporte> escritores_;
-  void copiaObjetosSeccion(int primero, int ultimo, int desplazamiento);
+  bool renglonDePeriodos_ = false;  // the row being copied got a run of period titles or amounts
+  void mideSecciones();
+  void ajustaTextosAlAncho(int ren);
+  void repiteEnTiras(int ren);
+  void copiaObjetosSeccion(int primero, int ultimo, int inicio);
   void copiaRenglonesSeccion(int primero, int ultimo, bool titulos);
   void expandeMonedas(int monedas);
   void expandePeriodos();
@@ -347,6 +371,10 @@ bool escribeValor(wb::Book& hoja, const vb::Variant& valor);
 // break); the rest stays in texto without its leading blanks. Below 5 the whole text (at most 255
 // characters) is one line.
 QString cortaTexto(QString& texto, int ancho);
+
+// The width a cell of this look needs to show the text on one line (bold when told), its margins
+// included.
+double anchoEnCelda(const wb::CellStyle& estilo, const QString& texto, bool negrita = false);
 
 // A general placeholder ("{razón social}", "{fecha inicio}", ...) of the general data.
 struct EtiquetaGeneral {

@@ -158,15 +158,11 @@ void CuadroPeriodos::ajustaAlPapel() {
   const int porPagina = (columnas + paginas - 1) / paginas;
   for (int i = 1; i < paginas; ++i)
     r.addColPageBreak(periodo_.col + i * porPagina);
+  // Every page across shows the concept's columns; one page across shows the whole report.
+  rep_.ultimaColumnaComun = paginas > 1 ? periodo_.col - 1 : periodo_.col + columnas - 1;
   const double sobra = (ancho - fijas - porPagina * anchoPeriodo) / escala;
   if (descripcion_.col >= 1 && descripcion_.col < periodo_.col && sobra > 0)
     r.setColWidth(descripcion_.col, r.colWidth(descripcion_.col) + int(sobra));
-}
-
-double CuadroPeriodos::anchoEnCelda(const wb::CellStyle& estilo, const QString& texto, bool negrita) {
-  wb::Font fuente = estilo.font;
-  fuente.bold = fuente.bold || negrita;
-  return wb::metrics::textWidth(fuente, texto) + 2 * wb::metrics::kCellPadTwips + wb::metrics::indentTwips(estilo);
 }
 
 double CuadroPeriodos::anchoTextosPlantilla(int col) {
@@ -232,18 +228,18 @@ void CuadroPeriodos::pasada() {
   const int renglones = rep_.renglonesDetalle();
   QString partidaAnterior;
   for (; !rs_.EOF_(); rs_.MoveNext()) {
+    // What moved with the concept before stays on its page now.
+    rep_.acumulaMontosPeriodo = nullptr;
     rep_.imprimePieyTitulos(false, true, renglones, true);
     partida_ = vb::CStr(rs_.Value(QStringLiteral("partida")));
     renglon_ = vb::CLng(rs_.Value(QStringLiteral("Renglon")));
-    imprimeTitulosPartida(rep_, descripcion_, partidaAnterior);
+    const int encabezados = imprimeTitulosPartida(rep_, descripcion_, partidaAnterior);
     partidaAnterior = partida_;
     descripcionPendiente_ = descripcionConcepto(rs_);
 
     rep_.escribeDetalle([this](wb::Book& celda) { completaConcepto(celda); });
     conceptoEscrito();
-    rep_.imprimePieyTitulos(false, true, renglones, true);
-    rep_.importeRenglon = {};
-    rep_.acumulaMontosPeriodo = nullptr;
+    rep_.paginaConcepto(encabezados);
 
     escribeContinuacion(rep_, descripcionPendiente_, descripcion_, 255, true);
     if (rep_.pasaLimite() || rep_.soloMuestra || !rep_.avanza(++hechos_, pasadas_ * int(rs_.RecordCount())))
@@ -253,6 +249,7 @@ void CuadroPeriodos::pasada() {
     return;
   finPasada();
   rep_.revisaSaltoHoja(true);
+  rep_.acumulaMontosPeriodo = nullptr;
   rep_.AjustaAltura();
   if (rep_.pasaLimite())
     avisaLimite();

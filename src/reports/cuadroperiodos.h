@@ -61,8 +61,6 @@ protected:
   // The widest of the template's own texts (not placeholders) in a column of its title and foot
   // sections, each line of a cell whole, with the cell's margins: what the column must keep.
   double anchoTextosPlantilla(int col);
-  // The width a cell of this look needs to show the text on one line (bold when told).
-  static double anchoEnCelda(const wb::CellStyle& estilo, const QString& texto, bool negrita = false);
 
 private:
   QHash<QString, vb::Currency> programa_;  // volumes by section, row and period

@@ -85,48 +85,51 @@ QString remateMoneda(const QString& moneda) {
   return monedas.NoMatch() ? QStringLiteral("M.N.") : texto(monedas.Value(QStringLiteral("Remate")));
 }
 
-void imprimeTitulosPartida(ContextoReporte& rep, const Ancla& descripcion, const QString& partidaAnterior) {
+int imprimeTitulosPartida(ContextoReporte& rep, const Ancla& descripcion, const QString& partidaAnterior) {
   const QString partida = texto(abierto(quarvel::rsPresupuestoClon).Value(QStringLiteral("partida")));
   auto& partidas = abierto(quarvel::rsPartidasClon);
+  int lineas = 0;
   for (int nivel = 1; nivel <= rep.NivelesUsados; ++nivel) {
     const QString codigo = rep.partidaNivel(partida, vb::Variant(int16_t(nivel)));
     if (codigo == rep.partidaNivel(partidaAnterior, vb::Variant(int16_t(nivel))))
       continue;
     partidas.FindFirst(QStringLiteral("Partida=") + comillas(codigo));
-    if (!partidas.NoMatch())
+    if (!partidas.NoMatch()) {
+      const int32_t antes = rep.Reporte.row();
       rep.repEscribeTexto(vb::Trim(texto(partidas.Value(QStringLiteral("Texto")))), descripcion.col, descripcion.col,
-                          vb::Variant(int32_t(descripcion.ren)), true, true, false, true, false, true);
+                          vb::Variant(int32_t(descripcion.ren)), true, true, false, true, false, false);
+      lineas += rep.Reporte.row() - antes;
+    }
     if (vb::Trim(partida) == codigo)
       break;
   }
+  return lineas;
 }
 
 void escribeTotalesMonedas(ContextoReporte& rep, const QString& titulo, const Ancla& descripcion,
-                           const Ancla& importe) {
+                           const Ancla& importe, int anteriores) {
   const std::vector<TotalDeMoneda> totales = totalesPorMoneda();
   if (totales.empty())
     return;
   const vb::Variant renDescripcion(int32_t(descripcion.ren)), renImporte(int32_t(importe.ren));
-  // At the description anchor: a new row with the anchor's whole look and, unless told, its page check.
-  const auto linea = [&](const QString& valor, bool paginar = true) {
+  // At the description anchor: a new row with the anchor's whole look.
+  const auto linea = [&](const QString& valor) {
     rep.repEscribeTexto(valor, descripcion.col, descripcion.col, renDescripcion, false, true, false, false, true,
-                        paginar);
+                        false);
   };
+  // Written whole, then kept on a page with the last concept (and the `anteriores` rows before it
+  // that close the budget): no page ends with the heading, and none holds the block alone.
+  const int32_t antes = rep.Reporte.row();
   rep.lineaEnBlanco();
-  // The heading is checked against the page with the first currency's line: when that line does not
-  // fit, both go to the next page, and no page ends with the heading alone.
-  linea(titulo, false);
+  const int32_t encabezado = rep.Reporte.row() + 1;
+  linea(titulo);
   rep.repEscribeTexto(QStringLiteral(" "), importe.col, importe.col, renImporte, false, false, true, true, false,
                       false);
-  bool primera = true;
   for (const TotalDeMoneda& t : totales) {
     const QString& moneda = t.moneda;
     const vb::Currency suma = t.importe;
-    linea(KorGen::Conlet(suma, QStringLiteral("E"), t.texto, remateMoneda(moneda)), !primera);
-    rep.repEscribeTexto(suma, importe.col, importe.col, renImporte, false, false, false, true, true, !primera);
-    if (primera)
-      rep.imprimePieyTitulos(false, true, 2, true);
-    primera = false;
+    linea(KorGen::Conlet(suma, QStringLiteral("E"), t.texto, remateMoneda(moneda)));
+    rep.repEscribeTexto(suma, importe.col, importe.col, renImporte, false, false, false, true, true, false);
     if (rep.ImprimirIva != 1 || moneda != QLatin1String("PESOS"))
       continue;
     const vb::Variant iva = abierto(quarvel::rsDatosGenerales).Value(QStringLiteral("Iva"));
@@ -134,17 +137,21 @@ void escribeTotalesMonedas(ContextoReporte& rep, const QString& titulo, const An
     const vb::Currency impuesto = vb::CCur(vb::Variant(suma.toDouble() * tasa.toDouble()));
     const vb::Currency total = suma + impuesto;
     linea(QStringLiteral("IVA"));
-    rep.repEscribeTexto(impuesto, importe.col, importe.col, renImporte, false, false, true, true, false, true);
+    rep.repEscribeTexto(impuesto, importe.col, importe.col, renImporte, false, false, true, true, false, false);
     linea(QStringLiteral("TOTAL CON IVA"));
-    rep.repEscribeTexto(total, importe.col, importe.col, renImporte, false, false, true, true, false, true);
+    rep.repEscribeTexto(total, importe.col, importe.col, renImporte, false, false, true, true, false, false);
   }
+  mantieneEnPagina(rep, rep.Reporte.row() - antes + anteriores, rep.Reporte.row() - encabezado + 1);
 }
 
-void mantieneEnPagina(ContextoReporte& rep, int renglones) {
-  // Without a page foot the sheet makes the pages itself. A closing block may take the page's slack,
-  // but not the room a spreadsheet program gives the print header and footer.
-  if (rep.renPieIni != 0 && rep.altoUsado > rep.altoUtil + kHolguraPagina - 50 - kHolguraEncabezados)
-    rep.imprimePieyTitulos(true, true, renglones, true);
+void mantieneEnPagina(ContextoReporte& rep, int renglones, int juntos) {
+  // Without a page foot the sheet makes the pages itself: they are only counted. A closing block may
+  // take the page's slack, but not the room a spreadsheet program gives the print header and footer.
+  const double limite = rep.altoUtil + kHolguraPagina - 50 - kHolguraEncabezados;
+  if (rep.renPieIni == 0)
+    rep.imprimePieyTitulos(false, true, renglones, true);
+  else if (rep.altoUsado > limite)
+    rep.llevaCierre(renglones, limite, juntos > 0 ? juntos : renglones);
 }
 
 void avisaSinRegistros() { ui::MsgBox(QStringLiteral("No hay registros a imprimir")); }

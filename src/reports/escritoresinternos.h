@@ -49,20 +49,23 @@ void escribeContinuacion(ContextoReporte& rep, QString& descripcion, const Ancla
 QString remateMoneda(const QString& moneda);
 
 // Heading lines of the section levels that open between `partidaAnterior` and the section of the
-// current budget row: bold, at the description anchor, each with its page check. A level whose code
-// is the whole section code is the last one printed.
-void imprimeTitulosPartida(ContextoReporte& rep, const Ancla& descripcion, const QString& partidaAnterior);
+// current budget row: bold, at the description anchor, without a page check of their own: the
+// concept's check takes them along (ContextoReporte::paginaConcepto). A level whose code is the
+// whole section code is the last one printed. The number of lines written.
+int imprimeTitulosPartida(ContextoReporte& rep, const Ancla& descripcion, const QString& partidaAnterior);
 
 // The closing block of the budget reports: a blank line, `titulo` with a rule under the amounts,
 // then per currency its total in words and in figures, and, when VAT is to be printed, the VAT and
-// the total with VAT of the currency "PESOS".
+// the total with VAT of the currency "PESOS"; kept on one page with the `anteriores` rows written
+// before it that close the report, and with the last concept (mantieneEnPagina).
 void escribeTotalesMonedas(ContextoReporte& rep, const QString& titulo, const Ancla& descripcion,
-                           const Ancla& importe);
+                           const Ancla& importe, int anteriores = 0);
 
 // The last `renglones` rows a writer wrote without page checks (its closing totals): when they have
-// run past what the page holds, its body and the slack below it, they go to the next page, so that
-// the last page foot still lands on the page it belongs to.
-void mantieneEnPagina(ContextoReporte& rep, int renglones);
+// run past what the page holds, its body and the slack below it, they go to the next page with the
+// last concept (ContextoReporte::llevaCierre), so that the last page foot still lands on the page it
+// belongs to and no page holds the totals alone. The last `juntos` rows (0: all) read as one block.
+void mantieneEnPagina(ContextoReporte& rep, int renglones, int juntos = 0);
 
 // The amounts of a concept per period (1..n) rounded one by one, made to add up to the concept's
 // rounded amount: the difference goes to the last period whose amount stays above 0 with it; when

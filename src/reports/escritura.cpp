@@ -6,6 +6,7 @@
 #include "korgen.h"
 #include "metrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace repgen {
@@ -23,6 +24,12 @@ void escribeNumeroOTexto(wb::Book& hoja, const vb::Variant& valor) {
 }
 
 }  // namespace
+
+double anchoEnCelda(const wb::CellStyle& estilo, const QString& texto, bool negrita) {
+  wb::Font fuente = estilo.font;
+  fuente.bold = fuente.bold || negrita;
+  return wb::metrics::textWidth(fuente, texto) + 2 * wb::metrics::kCellPadTwips + wb::metrics::indentTwips(estilo);
+}
 
 void ContextoReporte::repEscribeTexto(const vb::Variant& valor, int32_t col, int32_t colFormato,
                                       const vb::Variant& renFormato, bool negrita, bool renglonNuevo, bool raya,
@@ -143,7 +150,8 @@ void ContextoReporte::imprimePieyTitulos(bool forzar, bool arrastrar, int renglo
   // the row that did not fit.
   const int llevar = arrastrar ? std::max(1, renglones) : 1;
   if (arrastrar) {
-    for (int i = 2; i <= renglones; ++i)
+    // Out of this page's height: every row of the block but its first, which the foot takes out.
+    for (int i = 1; i < renglones; ++i)
       altoUsado -= Reporte.rowHeight(R - i + 1);
     Reporte.setRow(std::max(1, R - renglones + 1));
   }
@@ -157,7 +165,7 @@ void ContextoReporte::imprimePieyTitulos(bool forzar, bool arrastrar, int renglo
     for (int32_t r = primero; r < primero + llevar; ++r)
       llevados.push_back(hojaReporte.row(r) ? *hojaReporte.row(r) : wb::Row{});
     // Emptied (heights kept) so that the foot and titles written over them show nothing of them.
-    Reporte.clearRange(primero, 1, primero + llevar - 1, 255, wb::Book::ClearMode::All);
+    Reporte.clearRange(primero, 1, primero + llevar - 1, wb::kMaxCols, wb::Book::ClearMode::All);
     Reporte.setRow(primero);
   }
   revisaSaltoHoja(false);
@@ -173,6 +181,65 @@ void ContextoReporte::imprimePieyTitulos(bool forzar, bool arrastrar, int renglo
     for (int i = 1; i <= renglones; ++i)
       altoUsado += Reporte.rowHeight(Reporte.row() - i + 1);
   Formato.setRow(renDetalleIni);
+}
+
+void ContextoReporte::paginaConcepto(int encabezados) {
+  const int renglones = renglonesDetalle() + std::max(0, encabezados);
+  imprimePieyTitulos(false, true, renglones, true);
+  renConcepto = Reporte.row() - renglones + 1;
+  importeConcepto = importeRenglon;
+  monedaConcepto = monedaRenglon;
+  importeRenglon = {};
+}
+
+void ContextoReporte::llevaCierre(int renglones, double limite, int juntos) {
+  const auto alto = [&](int32_t desde, int32_t hasta) {
+    double a = 0;
+    for (int32_t r = desde; r <= hasta; ++r)
+      a += Reporte.rowHeight(r);
+    return a;
+  };
+  // Each pass closes a page; a block longer than a page takes several.
+  for (bool primera = true; primera || altoUsado > limite; primera = false) {
+    const int32_t R = Reporte.row();
+    const int32_t primero = R - renglones + 1;
+    const int32_t cuerpo = renFinTitulos + 1;  // the page's first row below its titles
+    const bool conConcepto =
+        primera && renConcepto > cuerpo && renConcepto < primero && alto(renConcepto, R) <= limite;
+    int32_t desde = renConcepto;
+    if (!conConcepto) {
+      // The concept is the page's first row, or on an earlier page, or the block is too long to go
+      // with it: the rows of the block that still fit stay, the rest begin the next page; the last
+      // `juntos` rows whole when one of them is among those and they fit a page. Never the page's
+      // first row: the page would hold nothing.
+      double usado = altoUsado - alto(primero, R);
+      for (desde = primero; desde <= R; ++desde) {
+        usado += Reporte.rowHeight(desde);
+        if (usado > limite)
+          break;
+      }
+      const int32_t bloque = std::max(primero, R - juntos + 1);
+      if (desde > bloque && desde <= R && alto(bloque, R) <= limite)
+        desde = bloque;
+      desde = std::max(desde, cuerpo + 1);
+      if (desde > R)
+        return;
+    }
+    const auto montos = acumulaMontosPeriodo;
+    importeRenglon = conConcepto ? importeConcepto : vb::Currency();
+    monedaRenglon = conConcepto ? monedaConcepto : QString();
+    if (!conConcepto)
+      acumulaMontosPeriodo = nullptr;
+    const int llevados = R - desde + 1;
+    imprimePieyTitulos(true, true, llevados, true);
+    acumulaMontosPeriodo = montos;
+    importeRenglon = {};
+    if (conConcepto)
+      renConcepto = Reporte.row() - llevados + 1;
+    else
+      renglones = std::min(renglones, llevados);
+    juntos = std::min(juntos, renglones);
+  }
 }
 
 }  // namespace repgen

@@ -9,6 +9,8 @@
 #include "quarvel.h"
 #include "vbdate.h"
 
+#include <set>
+
 namespace repgen {
 
 namespace {
@@ -175,6 +177,7 @@ bool ContextoReporte::completaEtiquetasRenglon(wb::Book& hoja) {
 // year's last period and after the last period, and the total of the periods in the block's total column;
 // all of them start again from 0 for the next page.
 void ContextoReporte::escribeParciales(wb::Book& hoja) {
+  renglonDePeriodos_ = true;
   const int r = hoja.row(), c0 = hoja.col();
   int c = c0;
   vb::Currency subtotal;
@@ -201,8 +204,10 @@ void ContextoReporte::escribeParciales(wb::Book& hoja) {
 
 // {titulo periodo}: one title per period, a "Total" after each year's last period and after the last
 // period, each with the look and width of the template's title cell; the year over the first period
-// of each year, in the row above. A month is titled by its name ("Mar 2025"); a fortnight, week or day
-// by its first day ("17/03"), the first period from the project's start.
+// of each year and over the first column of each strip of a report printed in strips across, in the
+// row above, so that every page tells the year of each of its columns. A month is titled by its name
+// ("Mar 2025"); a fortnight, week or day by its first day ("17/03"), the first period from the
+// project's start.
 QString tituloPeriodo(const ColumnaPeriodo& p, bool meses) {
   return meses ? mesAbreviado(p.mes) + QLatin1Char(' ') + QString::number(p.anio)
                : QStringLiteral("%1/%2").arg(vb::day(p.dia), 2, 10, QLatin1Char('0')).arg(p.mes, 2, 10, QLatin1Char('0'));
@@ -220,6 +225,8 @@ bool ContextoReporte::escribeTitulosPeriodo(wb::Book& hoja) {
   Formato.setActiveCell(renTitulo, colTitulo);
   const wb::CellStyle estiloTitulo = Formato.cellStyle();
   const int r = hoja.row(), c0 = hoja.col();
+  renglonDePeriodos_ = true;
+  const std::set<int>& tiras = hoja.pageSetup().colBreaks;
   int c = c0;
   int anioEscrito = 0;
   const auto titulo = [&](const QString& texto) {
@@ -227,18 +234,22 @@ bool ContextoReporte::escribeTitulosPeriodo(wb::Book& hoja) {
     copiaFormatoCelda(Formato, colTitulo, renTitulo, hoja);
     hoja.setText(texto);
   };
+  const auto anio = [&](int a) {
+    if (r <= 1 || (a == anioEscrito && !tiras.count(c)))
+      return;
+    hoja.setActiveCell(r - 1, c);
+    hoja.setCellStyle(estiloBordes(hoja.cellStyle(), estiloTitulo));
+    hoja.setPattern(0, wb::kKeepColor, wb::kKeepColor);
+    hoja.setText(QString::number(a));
+    anioEscrito = a;
+  };
   for (const ColumnaPeriodo& p : columnasPeriodo(rangoPeriodos())) {
     titulo(tituloPeriodo(p, meses));
-    if (p.anio != anioEscrito && r > 1) {
-      hoja.setActiveCell(r - 1, c);
-      hoja.setCellStyle(estiloBordes(hoja.cellStyle(), estiloTitulo));
-      hoja.setPattern(0, wb::kKeepColor, wb::kKeepColor);
-      hoja.setText(QString::number(p.anio));
-      anioEscrito = p.anio;
-    }
+    anio(p.anio);
     ++c;
     if (p.subtotal) {
       titulo(QStringLiteral("Total"));
+      anio(p.anio);
       ultimaColumnaReporte = c++;
     }
   }

@@ -232,6 +232,7 @@ bool ContextoReporte::PreparaPagina() {
   altoUsado = 0;
   renFinTitulos = 0;
   ultimaColumnaReporte = 0;
+  ultimaColumnaComun = 0;
   totalesMoneda.clear();
   totalAcumulado = {};
   totalesPeriodo.clear();
@@ -240,6 +241,9 @@ bool ContextoReporte::PreparaPagina() {
   importeRenglon = {};
   monedaRenglon.clear();
   acumulaMontosPeriodo = nullptr;
+  renConcepto = 0;
+  importeConcepto = {};
+  monedaConcepto.clear();
   escribiendoContinuacion = false;
 
   if (KorGen::ExisteArchivo(libro)) {

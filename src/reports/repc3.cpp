@@ -69,16 +69,15 @@ void ConceptosPrecios::escribe() {
   int hechos = 0;
   for (; !rs_.EOF_(); rs_.MoveNext()) {
     rep_.imprimePieyTitulos(false, true, renglones, true);
-    detalle::imprimeTitulosPartida(rep_, descripcion_, partidaAnterior);
+    const int encabezados = detalle::imprimeTitulosPartida(rep_, descripcion_, partidaAnterior);
     partidaAnterior = vb::CStr(rs_.Value(QStringLiteral("partida")));
     descripcionPendiente_ = detalle::descripcionConcepto(rs_);
 
     importeConcepto_ = {};
     rep_.escribeDetalle([this](wb::Book& celda) { completaConceptoPrecios(celda); });
-    // A page break here takes the concept and its amount to the next page.
+    // A page break here takes the concept, its headings and its amount to the next page.
     rep_.importeRenglon = importeConcepto_;
-    rep_.imprimePieyTitulos(false, true, renglones, true);
-    rep_.importeRenglon = {};
+    rep_.paginaConcepto(encabezados);
 
     detalle::escribeContinuacion(rep_, descripcionPendiente_, descripcion_, 255, true);
     if (rep_.pasaLimite() || rep_.soloMuestra || !rep_.avanza(++hechos, conceptos))

@@ -113,6 +113,8 @@ private:
   vb::Currency totalNacional_;
   MonedaNacional nacional_;
   TotalesSeccion totalesSeccion_;
+  int lineasTotal_ = 0;  // total lines written since the last concept
+  bool cierreFinal_ = false;  // the totals after the last concept: checked with the budget's totals
 
   void imprimeTotalPartida();
   void escribeLineaImporte(const QString& linea, vb::Currency importe, const QString& letra);
@@ -152,7 +154,7 @@ void Presupuesto::escribe() {
       primerConcepto = false;
     else
       imprimeTotalPartida();
-    detalle::imprimeTitulosPartida(rep_, descripcion_, partidaAnterior_);
+    const int encabezados = detalle::imprimeTitulosPartida(rep_, descripcion_, partidaAnterior_);
     partidaAnterior_ = partidaActual_;
     descripcionPendiente_ = detalle::descripcionConcepto(rs_);
 
@@ -163,11 +165,10 @@ void Presupuesto::escribe() {
     rep_.acumulaMoneda(moneda, 3, importeConcepto_);
 
     rep_.escribeDetalle([this](wb::Book& celda) { completaRenglonConcepto(celda); });
-    // A page break here takes the concept to the next page with its amount.
+    // A page break here takes the concept to the next page with its headings and its amount.
     rep_.importeRenglon = importeConcepto_;
     rep_.monedaRenglon = moneda;
-    rep_.imprimePieyTitulos(false, true, renglones, true);
-    rep_.importeRenglon = {};
+    rep_.paginaConcepto(encabezados);
     importeConcepto_ = {};
 
     detalle::escribeContinuacion(rep_, descripcionPendiente_, descripcion_, rep_.LongitudConcepto, false);
@@ -176,10 +177,14 @@ void Presupuesto::escribe() {
   }
   if (rep_.cancelado)
     return;
+  // The last sections' totals and the budget's totals close the report together: on one page
+  // with the last concept, using the page's slack as every closing block does.
   partidaActual_.clear();
+  const int32_t finConceptos = rep_.Reporte.row();
+  cierreFinal_ = true;
   imprimeTotalPartida();
-
-  detalle::escribeTotalesMonedas(rep_, QStringLiteral("TOTAL DEL  PRESUPUESTO"), descripcion_, importe_);
+  detalle::escribeTotalesMonedas(rep_, QStringLiteral("TOTAL DEL  PRESUPUESTO"), descripcion_, importe_,
+                                 rep_.Reporte.row() - finConceptos);
   rep_.revisaSaltoHoja(true);
   if (rep_.pasaLimite())
     avisaLimite();
@@ -191,6 +196,7 @@ void Presupuesto::imprimeTotalPartida() {
   int profundo = rep_.NivelesUsados;
   profundo = std::min(profundo, rep_.nivelPartida(partidaAnterior_));
   auto& partidas = abierto(quarvel::rsPartidasClon);
+  lineasTotal_ = 0;
   for (int nivel = profundo; nivel >= 1; --nivel) {
     const vb::Variant n{int16_t(nivel)};
     const QString codigo = rep_.partidaNivel(partidaAnterior_, n);
@@ -209,7 +215,8 @@ void Presupuesto::imprimeTotalPartida() {
 
 // A total line: the text at the description, the amount in words and the amount, bold with a rule
 // over it. The row is measured once all three are written, and only then checked against the page:
-// amounts in words make tall rows, which must not run past the page's end.
+// amounts in words make tall rows, which must not run past the page's end. A line that does not fit
+// goes to the next page with the section's total lines before it and the section's last concept.
 void Presupuesto::escribeLineaImporte(const QString& linea, vb::Currency importe, const QString& letra) {
   rep_.repEscribeTexto(linea, descripcion_.col, descripcion_.col, vb::Variant(int32_t(descripcion_.ren)), false, true,
                        false, false, false, false);
@@ -218,7 +225,9 @@ void Presupuesto::escribeLineaImporte(const QString& linea, vb::Currency importe
   rep_.repEscribeTexto(importe, importe_.col, importe_.col, vb::Variant(int32_t(importe_.ren)), true, false, true,
                        false, false, false);
   rep_.AjustaAltura();
-  rep_.imprimePieyTitulos(false, false, 1, true);
+  ++lineasTotal_;
+  if (!cierreFinal_ && rep_.altoUsado >= rep_.altoUtil)
+    rep_.llevaCierre(lineasTotal_, rep_.altoUtil, 1);
 }
 
 void Presupuesto::completaRenglonConcepto(wb::Book& celda) {

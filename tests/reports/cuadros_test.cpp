@@ -365,9 +365,7 @@ protected:
   }
   // The sample moved half a year later, from September 2025 to February 2026: two fiscal years.
   void deSeptiembreAFebrero() {
-    ejecuta("UPDATE Presupuesto SET FechaIni = FechaIni + 182, FechaFin = FechaFin + 182");
-    quarvel::dbObra->Execute("UPDATE DatosGenerales SET FechaInicioProy = FechaInicioProy + 182, "
-                             "FechaFinalProy = FechaFinalProy + 182, FechaTope = FechaTope + 182");
+    testsupport::mueveMedioAnio(*quarvel::dbObra);
     testsupport::cambiaPeriodicidad(*quarvel::dbObra, GetParam().codigo);
     maneobra::abreRecordSets();
   }

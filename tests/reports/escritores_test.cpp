@@ -156,13 +156,13 @@ TEST_F(Escritores, AmountsOfAnySizeFitTheirColumns) {
 
 // However much of the last page the concepts fill, the closing totals and the last foot stay on
 // pages of the program's making: concepts of one line each, the budget shortened one at a time (for
-// one report, then further for the other). Also as a spreadsheet program prints the workbook: its
+// one report, then further for the next). Also as a spreadsheet program prints the workbook: its
 // print header and its footer each take some room from the page's body (LibreOffice: about 75
 // twips), and every page's rows fit in what is left.
 TEST_F(Escritores, ClosingTotalsStayOnTheirPage) {
   constexpr double kEncabezadoAjeno = 75;  // twips a spreadsheet program takes for a header or a footer
   ejecuta("UPDATE Presupuesto SET Descri = ' ', Texto = 'Concepto'");
-  for (int tipo : {repgen::kMontosMensuales, repgen::kConceptosPrecios}) {
+  for (int tipo : {repgen::kMontosMensuales, repgen::kConceptosPrecios, repgen::kPresupuesto}) {
     SCOPED_TRACE(tipo);
     for (int quitados = 0; quitados < 30; ++quitados) {
       SCOPED_TRACE(quitados);

@@ -125,12 +125,14 @@ namespace {
 
 class Cierre : public prueba::ObraPrueba {};
 
-// "TOTAL DEL  PRESUPUESTO" never ends a page alone: however much of the last page the concepts
-// fill (concepts of one line each, the budget shortened one at a time), the heading and the first
-// currency's total under it print on one page, and the pages are still those the program made.
+// "TOTAL DEL  PRESUPUESTO" never ends a page alone, and never begins one alone: however much of the
+// last page the concepts fill (concepts of one line each, the budget shortened one at a time), the
+// heading and the first currency's total under it print on one page, after a concept of that page
+// (the last one goes to the next page with the block that does not fit), and the pages are still
+// those the program made.
 TEST_F(Cierre, TheBudgetTotalsHeadingKeepsItsFirstLine) {
   ejecuta("UPDATE Presupuesto SET Descri = ' ', Texto = 'Concepto'");
-  int alPie = 0;  // shortenings that bring the heading to a page's end
+  int alPie = 0;  // shortenings that bring the block to a page's end: it goes with the last concept
   for (int quitados = 0; quitados < 40; ++quitados) {
     SCOPED_TRACE(quitados);
     elige(repgen::kPresupuesto);
@@ -144,20 +146,21 @@ TEST_F(Cierre, TheBudgetTotalsHeadingKeepsItsFirstLine) {
     while (primera <= r.lastRow() && !texto(r, primera, 2).startsWith("(*"))
       ++primera;
     ASSERT_LE(primera, r.lastRow());
-    const auto pagina = [&](int ren) {
-      const auto& cortes = r.pageSetup().rowBreaks;
-      return std::distance(cortes.begin(), cortes.upper_bound(ren));
-    };
+    const auto& cortes = r.pageSetup().rowBreaks;
+    const auto pagina = [&](int ren) { return std::distance(cortes.begin(), cortes.upper_bound(ren)); };
     EXPECT_EQ(pagina(titulo), pagina(primera)) << "heading on row " << titulo << ", its first line on " << primera;
-    // A page begins right before the heading's titles, or between the heading and its line.
-    const int titulos = rep_->renTitulosFin - rep_->renTitulosIni + 1;
-    const auto corte = r.pageSetup().rowBreaks.lower_bound(titulo - titulos);
-    alPie += corte != r.pageSetup().rowBreaks.end() && *corte <= primera ? 1 : 0;
+    // The concepts on the heading's page, before it.
+    const auto corte = cortes.upper_bound(titulo);
+    int conceptos = 0;
+    for (int ren = corte == cortes.begin() ? 1 : *std::prev(corte); ren < titulo; ++ren)
+      conceptos += texto(r, ren, 2) == "Concepto" ? 1 : 0;
+    EXPECT_GT(conceptos, 0) << "the closing block alone on page " << pagina(titulo) + 1;
+    alPie += conceptos == 1 ? 1 : 0;
     ASSERT_EQ(wb::SheetPrintLayout(r.workbook(), r.currentSheet(), QPageSize(QPageSize::Letter)).pageCount(),
               rep_->numeroPagina);
     quitaUltimoConcepto();
   }
-  EXPECT_GT(alPie, 0) << "no shortening brought the heading to a page's end";
+  EXPECT_GT(alPie, 0) << "no shortening brought the closing block to a page's end";
 }
 
 }  // namespace

@@ -41,6 +41,15 @@ inline int periodoCalendario(const QDate& dia, const QDate& inicio, int periodic
 
 inline QDate fechaDe(const vb::Variant& v) { return vb::toQDate(vb::CDate(v)); }
 
+// The sample's project (March to August 2025) moved half a year later, September 2025 to February
+// 2026: a schedule over two years, the first of them with more periods. The schedule itself is
+// left to cambiaPeriodicidad.
+inline void mueveMedioAnio(dao::Database& db) {
+  db.Execute(QStringLiteral("UPDATE Presupuesto SET FechaIni = FechaIni + 182, FechaFin = FechaFin + 182"));
+  db.Execute(QStringLiteral("UPDATE DatosGenerales SET FechaInicioProy = FechaInicioProy + 182, "
+                            "FechaFinalProy = FechaFinalProy + 182, FechaTope = FechaTope + 182"));
+}
+
 // Rewrites the bid open in `db`: Periodicidad, Periodos and the whole schedule. Each concept's
 // quantity is spread in cents, cumulatively rounded, so its volumes add up to it exactly.
 inline void cambiaPeriodicidad(dao::Database& db, int periodicidad) {
