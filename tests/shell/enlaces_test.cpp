@@ -212,3 +212,35 @@ TEST_F(ShellTest, ANewBidThroughALinkedFolderIsMadeWhereTheSystemMakesIt) {
   EXPECT_EQ(huella(ajena), huellaAjena);
   EXPECT_EQ(filas(raiz + "/real/Nueva.mdb"), 0);
 }
+
+// A bid with a second hard link is one file under two names until the program writes it whole: an
+// edit is seen by both names, but the repair puts a new file under the name it was opened by, and the
+// other name keeps the old file from then on (the rule the design notes record).
+TEST_F(ShellTest, ABidWithASecondHardLinkForksAtItsRepair) {
+  ASSERT_NE(arranca(), nullptr);
+  const QString obra = carpeta.copiaEjemplo("obras/puente.mdb");
+  const QString otroNombre = carpeta.archivo("obras/otro.mdb");
+  ASSERT_EQ(::link(QFile::encodeName(obra).constData(), QFile::encodeName(otroNombre).constData()), 0);
+  const auto remate = [](const QString& ruta) {
+    auto db = dao::DBEngine::OpenDatabase(ruta, false, true, quarvel::kConexion);
+    return db->OpenRecordset("SELECT Remate FROM Monedas")->Value("Remate").toString();
+  };
+  const auto pon = [](const QString& texto) {
+    quarvel::rsMonedas->MoveFirst();
+    quarvel::rsMonedas->Edit();
+    quarvel::rsMonedas->SetValue("Remate", texto);
+    quarvel::rsMonedas->Update();
+  };
+  abre(obra);
+  pon("ANTES DE REPARAR");
+  clic("mnuCer");
+  EXPECT_EQ(remate(otroNombre), "ANTES DE REPARAR");
+
+  abre(obra);
+  ASSERT_TRUE(clic("mnuRepCom"));
+  EXPECT_TRUE(cajas.texts().isEmpty()) << cajas.texts().join(" | ").toStdString();
+  pon("DESPUES DE REPARAR");
+  clic("mnuCer");
+  EXPECT_EQ(remate(obra), "DESPUES DE REPARAR");
+  EXPECT_EQ(remate(otroNombre), "ANTES DE REPARAR");
+}
