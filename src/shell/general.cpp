@@ -77,16 +77,16 @@ bool tieneArchivos(const QString& carpeta) {
 }  // namespace
 
 QString CarpetaDelPrograma(const QString& carpetaEjecutable) {
-  const QString propia = QDir::cleanPath(QDir(carpetaEjecutable).absolutePath());
+  // ".." as the system takes it: from where a linked bin/ leads.
+  const QString propia = files::resolved(carpetaEjecutable);
   if (tieneArchivos(propia))
     return propia;
-  // ".." as the system takes it: from where a linked bin/ leads.
   const QString instalada = files::resolved(propia + u'/' + QStringLiteral(TORNAVO_CARPETA_INSTALADA));
   return tieneArchivos(instalada) ? instalada : propia;
 }
 
 QString CarpetaDatosUsuario() {
-  return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+  return files::resolved(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                          QStringLiteral("/tornavo"));
 }
 
@@ -94,9 +94,11 @@ void EligeCarpetaDatos() {
   quarvel::rutaDatos = quarvel::rutaPrograma;
   if (files::writeRefusal(quarvel::rutaPrograma) == 0)
     return;
-  const QString datos = CarpetaDatosUsuario();
-  if (!QDir().mkpath(datos))
-    throw vb::Error(75, vb::Error::standardDescription(75) + QStringLiteral(": ") + QDir::toNativeSeparators(datos));
+  const QString pedida = CarpetaDatosUsuario();
+  if (!QDir().mkpath(pedida))
+    throw vb::Error(75, vb::Error::standardDescription(75) + QStringLiteral(": ") + QDir::toNativeSeparators(pedida));
+  // Made now, it is written as it really is.
+  const QString datos = files::resolved(pedida);
   for (const QString& nombre : archivosEscritos()) {
     if (QFileInfo::exists(dao::DBEngine::ResolvePath(datos + u'/' + nombre)))
       continue;
