@@ -1,32 +1,25 @@
 // Bids reached through linked folders: whatever the program does with the bid (the upgrade or rebuild
 // on opening, the repair and its .bak, a new bid), it reads and writes the file the system reaches by
 // that path, with ".." taken after the folder link as the system takes it, and no other file.
+#include "archivos.h"
 #include "dao.h"
 #include "maneobra.h"
+#include "obra_vieja.h"
 #include "quarvel.h"
 #include "shellfixture.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
 #include <functional>
 #include <map>
-#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace shelltest;
+using testsupport::huella;
 
 namespace {
-
-QByteArray huella(const QString& ruta) {
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // Everything under a folder, links not followed: "name" for a file or folder, "name -> text" for a link.
 QStringList arbol(const QString& raiz) {
@@ -45,24 +38,6 @@ QStringList arbol(const QString& raiz) {
 
 void enlaza(const QString& texto, const QString& ruta) {
   ASSERT_EQ(::symlink(QFile::encodeName(texto).constData(), QFile::encodeName(ruta).constData()), 0) << ruta.toStdString();
-}
-
-// A bid made older than the template: a text field of another size (only the rebuild mends it), or a
-// saved query missing (the upgrade in place adds it).
-enum class Vejez { Tamano, Consulta };
-void envejece(const QString& ruta, Vejez vejez) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
-  sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
-    const int c = std::memcmp(a, b, size_t(std::min(n1, n2)));
-    return c != 0 ? c : n1 - n2;
-  });
-  const char* sql = vejez == Vejez::Tamano
-                        ? "UPDATE MSysFields SET Size = 80 WHERE TableName = 'Monedas' AND FieldName = 'Texto'"
-                        : "DELETE FROM MSysQueries WHERE Name = 'UnaPartida'";
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_EQ(sqlite3_changes(db), 1);
-  sqlite3_close(db);
 }
 
 bool alDia(const QString& ruta) {
@@ -111,7 +86,7 @@ TEST_F(ShellTest, ABidThroughALinkedFolderIsTheFileTheSystemReads) {
   const Caso casos[] = {
       {"the rebuild on opening, Archivo > Abrir",
        [&](const QString& ruta) {
-         envejece(carpeta.archivo("x/real/Obra.mdb"), Vejez::Tamano);
+         ASSERT_TRUE(testsupport::envejece(carpeta.archivo("x/real/Obra.mdb"), testsupport::Vejez::Tamano));
          cajas.answer(ui::vbYes).answer(ui::vbOK);
          abre(ruta);
          EXPECT_EQ(cajas.texts().mid(cajas.texts().size() - 2), QStringList({kPregunta, kActualizada}));
@@ -122,7 +97,7 @@ TEST_F(ShellTest, ABidThroughALinkedFolderIsTheFileTheSystemReads) {
        true, true},
       {"the upgrade in place on opening, Archivo > Abrir",
        [&](const QString& ruta) {
-         envejece(carpeta.archivo("x/real/Obra.mdb"), Vejez::Consulta);
+         ASSERT_TRUE(testsupport::envejece(carpeta.archivo("x/real/Obra.mdb"), testsupport::Vejez::Consulta));
          cajas.answer(ui::vbYes).answer(ui::vbOK);
          abre(ruta);
          EXPECT_EQ(cajas.texts().mid(cajas.texts().size() - 2), QStringList({kPregunta, kActualizada}));

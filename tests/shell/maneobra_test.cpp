@@ -9,26 +9,24 @@
 #include "general.h"
 #include "maneobra.h"
 #include "mditoolbar.h"
+#include "obra_vieja.h"
 #include "qt_print.h"
 #include "quarvel.h"
 #include "shellfixture.h"
 #include "solo_lectura.h"
 #include "vbdate.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <map>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace shelltest;
 using testsupport::contenido;
+using testsupport::huella;
 using testsupport::pon;
 
 namespace {
@@ -36,13 +34,6 @@ namespace {
 int64_t filas(const QString& ruta, const QString& tabla, const QString& clave = quarvel::kConexion) {
   auto db = dao::DBEngine::OpenDatabase(ruta, false, true, clave);
   return db->OpenRecordset("SELECT * FROM " + tabla)->RecordCount();
-}
-
-QByteArray huella(const QString& ruta) {
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 QStringList archivosEn(const QString& carpeta) { return QDir(carpeta).entryList(QDir::Files, QDir::Name); }
@@ -61,22 +52,6 @@ QString enlace(const QString& ruta) {
   QByteArray texto(4096, '\0');
   const ssize_t n = ::readlink(QFile::encodeName(ruta).constData(), texto.data(), size_t(texto.size()));
   return n < 0 ? QString() : QFile::decodeName(texto.left(n));
-}
-
-// A bid made older than the template in a way only the rebuild mends: a text field of another size.
-void envejece(const QString& ruta) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(QFile::encodeName(ruta).constData(), &db), SQLITE_OK);
-  // The catalogue's names compare as the database layer compares them; plain bytes do here.
-  sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
-    const int c = std::memcmp(a, b, size_t(std::min(n1, n2)));
-    return c != 0 ? c : n1 - n2;
-  });
-  EXPECT_EQ(sqlite3_exec(db, "UPDATE MSysFields SET Size = 80 WHERE TableName = 'Monedas' AND FieldName = 'Texto'",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  EXPECT_EQ(sqlite3_changes(db), 1);
-  sqlite3_close(db);
 }
 
 int tamanoTexto(const QString& ruta) {
@@ -462,7 +437,7 @@ TEST_F(ShellTest, OnlyTheProgramsOwnLeftoversGoWhenABidIsOpenedOrRepaired) {
     const QString carpetaObra = carpeta.archivo(QStringLiteral("obras%1").arg(++n));
     const QString obra = carpeta.copiaEjemplo(QStringLiteral("obras%1/puente.mdb").arg(n));
     if (c.antigua)
-      envejece(obra);
+      ASSERT_TRUE(testsupport::envejece(obra));
     for (const QString& nombre : delUsuario)
       pon(carpetaObra + "/" + nombre, nombre.toUtf8());
     for (const QString& nombre : delPrograma)
@@ -548,7 +523,7 @@ TEST_F(ShellTest, ABidReachedThroughASymbolicLinkStaysALink) {
     if (c.existe) {
       carpeta.copiaEjemplo(QStringLiteral("compartida%1/puente.mdb").arg(n));
       if (n == 1)
-        envejece(archivo);
+        ASSERT_TRUE(testsupport::envejece(archivo));
       if (root)
         ASSERT_EQ(::chown(nombre.constData(), 4321, 5432), 0);
       ASSERT_EQ(::chmod(nombre.constData(), 0660), 0);

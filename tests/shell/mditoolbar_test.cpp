@@ -325,7 +325,7 @@ TEST_F(ShellTest, EveryRoadToABidChecksThatItIsABid) {
     titgen->SetValue("obra4", vb::Variant::null());
     titgen->Update();
   }
-  const QByteArray antes = testsupport::contenido(libro);
+  const QByteArray antes = testsupport::huella(libro);
   ASSERT_NE(arranca(), nullptr);
   ASSERT_EQ(barra().tool("mnuobra1")->caption(), "&1 " + libro);
   const QString ejemplo = carpeta.archivo("Ejemplo.mdb");
@@ -359,7 +359,7 @@ TEST_F(ShellTest, EveryRoadToABidChecksThatItIsABid) {
     ASSERT_EQ(cajas.shown().size(), vistas + 1) << cajas.texts().join(" | ").toStdString();
     EXPECT_EQ(cajas.texts().back(), "El archivo no es formato Tornavo");
     EXPECT_EQ(cajas.shown().back().icon(), ui::vbExclamation);
-    EXPECT_EQ(testsupport::contenido(libro), antes);
+    EXPECT_EQ(testsupport::huella(libro), antes);
     EXPECT_EQ(QDir(carpeta.archivo("obras")).entryList(QDir::Files | QDir::Hidden), QStringList({"Lib.mdb"}));
     EXPECT_EQ(quarvel::obraAbierta, c.conObra);
     EXPECT_EQ(caption(), c.conObra ? "Obra: " + ejemplo : QStringLiteral("Tornavo de Presupuesto"));

@@ -1,5 +1,6 @@
 #include "verifica.h"
 
+#include "archivos.h"
 #include "copia_programa.h"
 #include "corte.h"
 #include "dao.h"
@@ -7,7 +8,6 @@
 #include "quarvel.h"
 #include "scripted_ui.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -22,6 +22,7 @@
 namespace {
 
 using DatabasePtr = std::shared_ptr<dao::Database>;
+using testsupport::huella;
 using dao::DataType;
 using ui::vbAbort;
 using ui::vbIgnore;
@@ -34,12 +35,6 @@ const QString kPregunta = QStringLiteral("La estructura de la obra no correspond
 const QString kHecho = QStringLiteral("La estructura se actualizó satisfactoriamente");
 
 DatabasePtr abre(const QString& ruta) { return dao::DBEngine::OpenDatabase(ruta, true, false, quarvel::kConexion); }
-
-QByteArray huella(const QString& ruta) {
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // What to change in a field of a table rebuilt by rehaceTabla.
 struct Cambio {

@@ -1,6 +1,7 @@
 #pragma once
 // Small files for tests of what the program writes: put in place, read back, made read-only.
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
@@ -12,6 +13,14 @@ namespace testsupport {
 inline bool pon(const QString& ruta, const QByteArray& contenido) {
   QFile f(ruta);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(contenido) == contenido.size();
+}
+
+// A digest of the whole file, to tell whether it changed and say so in a line; empty when it cannot be read.
+inline QByteArray huella(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }
 
 // The whole file; "(no existe)" when it cannot be read.
