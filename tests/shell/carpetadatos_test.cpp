@@ -161,6 +161,23 @@ TEST_F(CarpetaDatos, AProgramFolderTheUserMayWriteHoldsItsOwnFiles) {
   EXPECT_FALSE(QFileInfo::exists(datos));
 }
 
+// A data folder named through a linked folder and ".." ("vista" leads to "real/sub") is where the system
+// takes it, "real/datos", not where the text without "vista/.." would be.
+TEST_F(CarpetaDatos, ADataFolderThroughALinkedFolderIsWhereTheSystemPutsIt) {
+  soloLectura();
+  QTemporaryDir raiz;
+  ASSERT_TRUE(raiz.isValid() && QDir().mkpath(raiz.filePath("real/sub")));
+  ASSERT_TRUE(QFile::link("real/sub", raiz.filePath("vista")));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(raiz.filePath("vista/../datos")));
+  ASSERT_NE(arranca(), nullptr) << cajas.texts().join(" | ").toStdString();
+  const QString real = QFileInfo(raiz.filePath("real")).canonicalFilePath() + "/datos/tornavo";
+  EXPECT_EQ(quarvel::rutaDatos, real);
+  EXPECT_EQ(quarvel::dbParametros->Name(), real + "/paratorn.kor");
+  termina();
+  EXPECT_TRUE(QFileInfo(real + "/paratorn.kor").isFile());
+  EXPECT_FALSE(QFileInfo::exists(raiz.filePath("datos")));
+}
+
 TEST_F(CarpetaDatos, ADataFolderThatCannotBeMadeIsNamedAndNothingStarts) {
   soloLectura();
   // The user's data folder is a plain file's place.
