@@ -160,12 +160,7 @@ protected:
     }
   }
 
-  void TearDown() override {
-    if (programa_.state() != QProcess::NotRunning) {
-      programa_.kill();
-      programa_.waitForFinished(5000);
-    }
-  }
+  void TearDown() override { ServidorX::detiene(programa_); }
 
   // The program as the desktop's menu starts it: its entry's command, run by the ordinary user.
   QString arranca() {

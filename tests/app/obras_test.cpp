@@ -9,7 +9,6 @@
 #include "servidorx.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,25 +19,9 @@
 
 namespace {
 
-using pruebaapp::kEspera;
 using pruebaapp::ServidorX;
 
 const QString kConexion = QStringLiteral(";pwd=ZARVUMEK");
-
-// Everything under a folder, links not followed: "name" for a file or folder, "name -> text" for a link.
-QStringList arbol(const QString& raiz) {
-  QStringList lista;
-  QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString ruta = it.next();
-    const QString nombre = QDir(raiz).relativeFilePath(ruta);
-    const QFileInfo info(ruta);
-    lista << (info.isSymLink() ? nombre + " -> " + info.symLinkTarget() : nombre);
-  }
-  lista.sort();
-  return lista;
-}
 
 class Obras : public ::testing::Test {
 protected:
@@ -53,22 +36,11 @@ protected:
     }
   }
 
-  void TearDown() override {
-    if (programa_.state() != QProcess::NotRunning) {
-      programa_.kill();
-      programa_.waitForFinished(5000);
-    }
-  }
+  void TearDown() override { ServidorX::detiene(programa_); }
 
   // Starts the program from another folder and lets the splash go: the main window.
   QString arranca() {
-    programa_.setProcessEnvironment(x_.entornoDePrograma(casa_.path()));
-    programa_.setWorkingDirectory(casa_.path());
-    programa_.start(carpeta_.filePath(QStringLiteral("tornavo")), {});
-    if (!programa_.waitForStarted(kEspera))
-      return {};
-    x_.xdotool({"mousemove", "1279", "1023"});
-    principal_ = x_.pasaPresentacion(QStringLiteral("Tornavo"));
+    principal_ = x_.arranca(programa_, carpeta_.filePath(QStringLiteral("tornavo")), casa_.path(), QStringLiteral("Tornavo"));
     return principal_;
   }
 
@@ -84,9 +56,7 @@ protected:
   // Archivo > Salir; the exit status (-1 when it crashed or did not end).
   int sale() {
     EXPECT_EQ(x_.menu(principal_, "a", {"s"}), "");
-    if (!programa_.waitForFinished(kEspera))
-      return -1;
-    return programa_.exitStatus() == QProcess::NormalExit ? programa_.exitCode() : -1;
+    return ServidorX::estadoAlTerminar(programa_);
   }
 
   QString salida() { return QString::fromLocal8Bit(programa_.readAllStandardError()); }
@@ -121,7 +91,7 @@ TEST_F(Obras, ALibraryCopyInTheRecentBidsIsRefusedAndLeftAsItWas) {
   EXPECT_FALSE(x_.visibles(QStringLiteral("^Tornavo de Presupuesto$")).isEmpty()) << "a bid was opened";
   EXPECT_EQ(sale(), 0) << salida().toStdString();
   EXPECT_EQ(testsupport::huella(libro), antes);
-  EXPECT_EQ(arbol(obras_.path()), QStringList({"Lib.mdb"}));
+  EXPECT_EQ(testsupport::arbol(obras_.path()), QStringList({"Lib.mdb"}));
 }
 
 // An old bid opened through a linked folder ("vista" leads to "real/sub", where "Obra.mdb" is a link
@@ -140,7 +110,7 @@ TEST_F(Obras, AnOldBidThroughALinkedFolderIsUpgradedWhereTheSystemReadsIt) {
   ASSERT_TRUE(testsupport::envejece(obra));
   ASSERT_EQ(::symlink("real/sub", QFile::encodeName(raiz + "/vista").constData()), 0);
   ASSERT_EQ(::symlink("../Obra.mdb", QFile::encodeName(raiz + "/real/sub/Obra.mdb").constData()), 0);
-  const QStringList antes = arbol(raiz);
+  const QStringList antes = testsupport::arbol(raiz);
   const QByteArray deLaAjena = testsupport::huella(ajena);
   ASSERT_FALSE(arranca().isEmpty()) << "the main window did not show\n" << salida().toStdString();
 
@@ -158,7 +128,7 @@ TEST_F(Obras, AnOldBidThroughALinkedFolderIsUpgradedWhereTheSystemReadsIt) {
   QStringList despues = antes;
   despues << "real/Obra.bak";
   despues.sort();
-  EXPECT_EQ(arbol(raiz), despues);
+  EXPECT_EQ(testsupport::arbol(raiz), despues);
   EXPECT_EQ(testsupport::huella(ajena), deLaAjena);
   auto db = dao::DBEngine::OpenDatabase(obra, false, true, kConexion);
   EXPECT_EQ(db->TableDefs().Item("Monedas").Fields().Item("Texto").Size(), 50);

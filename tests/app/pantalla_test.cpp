@@ -18,7 +18,6 @@
 
 namespace {
 
-using pruebaapp::kEspera;
 using pruebaapp::ServidorX;
 
 const QRect kPantalla(0, 0, 1024, 768);
@@ -52,10 +51,7 @@ protected:
   }
 
   void TearDown() override {
-    if (programa_.state() != QProcess::NotRunning) {
-      programa_.kill();
-      programa_.waitForFinished(5000);
-    }
+    ServidorX::detiene(programa_);
   }
 
   QString archivoDeAjustes() const { return casa_.filePath(QStringLiteral(".config/tornavo/tornavo.conf")); }
@@ -67,21 +63,11 @@ protected:
 
   // The program started, past its splash: the main window on the screen; "" when it did not come.
   QString arranca() {
-    programa_.setProcessEnvironment(x_.entornoDePrograma(casa_.path()));
-    programa_.setWorkingDirectory(casa_.path());
-    programa_.start(carpeta_.filePath(QStringLiteral("tornavo")), {});
-    if (!programa_.waitForStarted(kEspera))
-      return {};
-    x_.xdotool({"mousemove", "1023", "767"});
-    principal_ = x_.pasaPresentacion(QStringLiteral("Tornavo"));
+    principal_ = x_.arranca(programa_, carpeta_.filePath(QStringLiteral("tornavo")), casa_.path(), QStringLiteral("Tornavo"));
     return principal_;
   }
 
-  int termina() {
-    if (!programa_.waitForFinished(kEspera))
-      return -1;
-    return programa_.exitStatus() == QProcess::NormalExit ? programa_.exitCode() : -1;
-  }
+  int termina() { return ServidorX::estadoAlTerminar(programa_); }
 
   Marco marco(const QString& ventana) const {
     const QStringList v = x_.cliente(QStringLiteral(TORNAVO_MARCO_VENTANA), {ventana}).split(u' ');

@@ -98,23 +98,11 @@ protected:
     titulo_ = QRegularExpression::escape(QString::fromLatin1(c.producto));
   }
 
-  void TearDown() override {
-    if (programa_.state() != QProcess::NotRunning) {
-      programa_.kill();
-      programa_.waitForFinished(5000);
-    }
-  }
+  void TearDown() override { ServidorX::detiene(programa_); }
 
   // Starts the program as its user does, from another folder, and lets the splash go: the main window.
   QString arranca() {
-    programa_.setProcessEnvironment(x_.entornoDePrograma(casa_.path()));
-    programa_.setWorkingDirectory(casa_.path());
-    programa_.start(carpeta_.filePath(QString::fromLatin1(GetParam().programa)), {});
-    if (!programa_.waitForStarted(kEspera))
-      return {};
-    // The pointer off the windows, so that no tip window comes up where a menu is awaited.
-    x_.xdotool({"mousemove", "1279", "1023"});
-    principal_ = x_.pasaPresentacion(titulo_);
+    principal_ = x_.arranca(programa_, carpeta_.filePath(QString::fromLatin1(GetParam().programa)), casa_.path(), titulo_);
     return principal_;
   }
 
@@ -145,9 +133,7 @@ protected:
       x_.cliente(QStringLiteral(TORNAVO_CIERRA_VENTANA), {principal_}, &estado);
       EXPECT_EQ(estado, 0);
     }
-    if (!programa_.waitForFinished(kEspera))
-      return -1;
-    return programa_.exitStatus() == QProcess::NormalExit ? programa_.exitCode() : -1;
+    return ServidorX::estadoAlTerminar(programa_);
   }
 
   QString salida() { return QString::fromLocal8Bit(programa_.readAllStandardError()); }

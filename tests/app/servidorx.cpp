@@ -10,6 +10,8 @@
 namespace pruebaapp {
 
 ServidorX::ServidorX(const QString& pantalla) {
+  const QStringList medidas = pantalla.split(u'x');
+  esquina_ = QString::number(medidas.value(0).toInt() - 1) + u' ' + QString::number(medidas.value(1).toInt() - 1);
   servidor_.setProgram(QStringLiteral("Xvfb"));
   // -noreset: without it the server resets whenever its last client leaves, refusing connections meanwhile.
   servidor_.setArguments({"-displayfd", "1", "-screen", "0", pantalla, "-nolisten", "tcp", "-noreset"});
@@ -170,6 +172,30 @@ QString ServidorX::pasaPresentacion(const QString& producto) const {
     QThread::msleep(200);
   }
   return espera(QStringLiteral("^Tornavo de Presupuesto$"));
+}
+
+QString ServidorX::arranca(QProcess& programa, const QString& ejecutable, const QString& casa,
+                           const QString& producto) const {
+  programa.setProcessEnvironment(entornoDePrograma(casa));
+  programa.setWorkingDirectory(casa);
+  programa.start(ejecutable, {});
+  if (!programa.waitForStarted(kEspera))
+    return {};
+  xdotool(QStringList{"mousemove"} + esquina_.split(u' '));
+  return pasaPresentacion(producto);
+}
+
+int ServidorX::estadoAlTerminar(QProcess& programa) {
+  if (!programa.waitForFinished(kEspera))
+    return -1;
+  return programa.exitStatus() == QProcess::NormalExit ? programa.exitCode() : -1;
+}
+
+void ServidorX::detiene(QProcess& programa) {
+  if (programa.state() == QProcess::NotRunning)
+    return;
+  programa.kill();
+  programa.waitForFinished(5000);
 }
 
 QString ServidorX::menu(const QString& principal, const char* acceso, const QStringList& teclas) const {

@@ -54,10 +54,20 @@ public:
   // opened and closed, else what went wrong (and what is on screen).
   QString menu(const QString& principal, const char* acceso, const QStringList& teclas) const;
 
+  // Starts a program of ours as its user starts it: from the home folder, with that home's environment
+  // (entornoDePrograma), the pointer off the windows so that no tip comes up where a window is awaited;
+  // past its splash, the main window ("" when it did not come).
+  QString arranca(QProcess& programa, const QString& ejecutable, const QString& casa, const QString& producto) const;
+  // The exit status of a program once it has ended; -1 when it crashed or did not end in time.
+  static int estadoAlTerminar(QProcess& programa);
+  // Ends a program a test left running.
+  static void detiene(QProcess& programa);
+
 private:
   QProcess servidor_;
   QProcess gestor_;
   QString display_;
+  QString esquina_;  // the screen's last pixel, "x y"
 };
 
 }  // namespace pruebaapp

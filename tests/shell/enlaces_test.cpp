@@ -9,7 +9,6 @@
 #include "shellfixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -20,21 +19,6 @@ using namespace shelltest;
 using testsupport::huella;
 
 namespace {
-
-// Everything under a folder, links not followed: "name" for a file or folder, "name -> text" for a link.
-QStringList arbol(const QString& raiz) {
-  QStringList lista;
-  QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString ruta = it.next();
-    const QString nombre = QDir(raiz).relativeFilePath(ruta);
-    const QFileInfo info(ruta);
-    lista << (info.isSymLink() ? nombre + " -> " + info.symLinkTarget() : nombre);
-  }
-  lista.sort();
-  return lista;
-}
 
 void enlaza(const QString& texto, const QString& ruta) {
   ASSERT_EQ(::symlink(QFile::encodeName(texto).constData(), QFile::encodeName(ruta).constData()), 0) << ruta.toStdString();
@@ -142,7 +126,7 @@ TEST_F(ShellTest, ABidThroughALinkedFolderIsTheFileTheSystemReads) {
       }
       enlaza("../Obra.mdb", raiz + "/real/sub/Obra.mdb");
       const QString ruta = raiz + (camino.subiendo ? "/vista/../Obra.mdb" : "/vista/Obra.mdb");
-      const QStringList antes = arbol(raiz);
+      const QStringList antes = testsupport::arbol(raiz);
       const QByteArray huellaAjena = huella(ajena);
       c.haz(ruta);
       clic("mnuCer");
@@ -152,7 +136,7 @@ TEST_F(ShellTest, ABidThroughALinkedFolderIsTheFileTheSystemReads) {
       if (c.bak)
         despues << "real/Obra.bak";
       despues.sort();
-      EXPECT_EQ(arbol(raiz), despues);
+      EXPECT_EQ(testsupport::arbol(raiz), despues);
       EXPECT_EQ(huella(ajena), huellaAjena) << "the file beside the folder link is not the bid";
       EXPECT_TRUE(alDia(obra));
       EXPECT_EQ(filas(obra), 257);
@@ -172,7 +156,7 @@ TEST_F(ShellTest, ANewBidThroughALinkedFolderIsMadeWhereTheSystemMakesIt) {
   enlaza("../Nueva.mdb", raiz + "/real/sub/Nueva.mdb");
   const QString ajena = carpeta.copiaEjemplo("x/Nueva.mdb");
   const QByteArray huellaAjena = huella(ajena);
-  const QStringList antes = arbol(raiz);
+  const QStringList antes = testsupport::arbol(raiz);
 
   dialogos.choose(raiz + "/vista/Nueva.mdb");
   maneobra::pideObra(true, "Nueva");
@@ -183,7 +167,7 @@ TEST_F(ShellTest, ANewBidThroughALinkedFolderIsMadeWhereTheSystemMakesIt) {
   QStringList despues = antes;
   despues << "real/Nueva.mdb";
   despues.sort();
-  EXPECT_EQ(arbol(raiz), despues);
+  EXPECT_EQ(testsupport::arbol(raiz), despues);
   EXPECT_EQ(huella(ajena), huellaAjena);
   EXPECT_EQ(filas(raiz + "/real/Nueva.mdb"), 0);
 }

@@ -2,8 +2,12 @@
 // Small files for tests of what the program writes: put in place, read back, made read-only.
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <sys/stat.h>
 
@@ -21,6 +25,22 @@ inline QByteArray huella(const QString& ruta) {
   if (!f.open(QIODevice::ReadOnly))
     return {};
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// Everything under a folder, links not followed, sorted: "name" for a file or folder, "name -> target"
+// for a link (its target made absolute).
+inline QStringList arbol(const QString& raiz) {
+  QStringList lista;
+  QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString ruta = it.next();
+    const QString nombre = QDir(raiz).relativeFilePath(ruta);
+    const QFileInfo info(ruta);
+    lista << (info.isSymLink() ? nombre + QStringLiteral(" -> ") + info.symLinkTarget() : nombre);
+  }
+  lista.sort();
+  return lista;
 }
 
 // The whole file; "(no existe)" when it cannot be read.
