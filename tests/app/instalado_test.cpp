@@ -43,7 +43,7 @@ public:
     return instalacion;
   }
   const QString& error() const { return error_; }
-  QString ruta(const QString& relativa) const { return prefijo_.filePath(relativa); }
+  QString ruta(const QString& relativa) const { return QDir(prefijo()).filePath(relativa); }
   QString carpetaPrograma() const { return ruta(QStringLiteral("share/tornavo")); }
   bool comoSuperusuario() const { return ::geteuid() == 0; }
 
@@ -67,11 +67,15 @@ private:
     }
     // A prefix anyone may enter, as /usr is; the superuser's, as the installation leaves it.
     ::chmod(QFile::encodeName(prefijo_.path()).constData(), 0755);
+    if (!QDir(prefijo_.path()).mkdir(QString::fromUtf8(kCarpeta))) {
+      error_ = QStringLiteral("no prefix folder");
+      return;
+    }
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
     cmake.start(QStringLiteral(TORNAVO_CMAKE),
                 {QStringLiteral("--install"), QStringLiteral(TORNAVO_BUILD_DIR), QStringLiteral("--prefix"),
-                 prefijo_.path()});
+                 prefijo()});
     if (!cmake.waitForFinished(300000) || cmake.exitStatus() != QProcess::NormalExit || cmake.exitCode() != 0) {
       error_ = QStringLiteral("cmake --install failed: ") + QString::fromLocal8Bit(cmake.readAll());
       return;
@@ -81,6 +85,10 @@ private:
       ::chmod(QFile::encodeName(carpetaPrograma()).constData(), 0555);
   }
   ~Instalacion() { ::chmod(QFile::encodeName(carpetaPrograma()).constData(), 0755); }
+
+  // A prefix whose name the desktop's command line must quote: blanks, a "$" and a "%".
+  static constexpr const char* kCarpeta = "obra pública $HOME 100%";
+  QString prefijo() const { return QDir(prefijo_.path()).filePath(QString::fromUtf8(kCarpeta)); }
 
   QTemporaryDir prefijo_;
   QString error_;
@@ -95,6 +103,32 @@ QString claveDeEntrada(const QString& entrada, const QString& clave) {
     if (linea.startsWith(clave + u'='))
       return linea.mid(clave.size() + 1);
   return {};
+}
+
+// The program an entry's Exec key starts, read as the desktop reads it: the value's own escapes first,
+// then one argument, quoted or not.
+QString ordenDeEntrada(const QString& entrada) {
+  const QString valor = claveDeEntrada(entrada, QStringLiteral("Exec"));
+  QString texto;
+  for (qsizetype i = 0; i < valor.size(); ++i) {
+    if (valor[i] == u'\\' && i + 1 < valor.size()) {
+      const QChar c = valor[++i];
+      texto += c == u's' ? QChar(u' ') : c == u'n' ? QChar(u'\n') : c == u't' ? QChar(u'\t') : c;
+    } else {
+      texto += valor[i];
+    }
+  }
+  if (!texto.startsWith(u'"'))
+    return texto.contains(u' ') ? QString() : texto;
+  QString argumento;
+  for (qsizetype i = 1; i < texto.size(); ++i) {
+    if (texto[i] == u'"')
+      return i == texto.size() - 1 ? argumento.replace(QStringLiteral("%%"), QStringLiteral("%")) : QString();
+    if (texto[i] == u'\\' && i + 1 < texto.size())
+      ++i;
+    argumento += texto[i];
+  }
+  return {};  // no closing quote
 }
 
 QString entradaDe(const QString& programa) {
@@ -114,7 +148,7 @@ TEST(Instalacion, DesktopEntriesAreValidAndStartTheInstalledProgramsWithTheirIco
     ASSERT_TRUE(valida.waitForFinished(kEspera));
     EXPECT_EQ(valida.exitCode(), 0);
     EXPECT_EQ(QString::fromLocal8Bit(valida.readAll()).trimmed(), "");  // not even a hint
-    EXPECT_EQ(claveDeEntrada(entrada, QStringLiteral("Exec")), inst.ruta(QStringLiteral("bin/") + programa));
+    EXPECT_EQ(ordenDeEntrada(entrada), inst.ruta(QStringLiteral("bin/") + programa));
     EXPECT_EQ(claveDeEntrada(entrada, QStringLiteral("Categories")), "Office;");
     EXPECT_EQ(claveDeEntrada(entrada, QStringLiteral("Name")).toLower(), programa);
     EXPECT_FALSE(claveDeEntrada(entrada, QStringLiteral("Comment")).isEmpty());
@@ -164,7 +198,7 @@ protected:
 
   // The program as the desktop's menu starts it: its entry's command, run by the ordinary user.
   QString arranca() {
-    const QString orden = claveDeEntrada(entradaDe(QString::fromLatin1(GetParam().programa)), QStringLiteral("Exec"));
+    const QString orden = ordenDeEntrada(entradaDe(QString::fromLatin1(GetParam().programa)));
     QProcessEnvironment entorno = x_.entornoDePrograma(casa_.path());
     entorno.insert(QStringLiteral("XDG_DATA_HOME"), casa_.filePath(QStringLiteral("datos")));
     programa_.setProcessEnvironment(entorno);
