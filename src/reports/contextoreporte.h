@@ -426,6 +426,11 @@ private:
   vb::Currency factor(const vb::Variant& moneda) const;
 };
 
+// Runs a recalculation the reports write into the bid (the amounts, `Totalletra`, the programmed
+// totals): stored when the disk takes it. When the disk refuses it, it is made again and kept in memory
+// while the report is made, and the refusal is told once ("Lo que el reporte recalcula no se guardó en
+// <archivo>: <número> <causa>. ..."); the report then prints what it recalculated.
+void recalcula(const std::function<void()>& calculo);
 // Stores `Totalletra` of the general data: the budget total as "$###,###,###,##0.00##", in national
 // currency when the budget uses several currencies; a budget in one foreign currency names it after
 // the figure ("$10,376,937.62 DOLARES").

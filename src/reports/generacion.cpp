@@ -12,6 +12,7 @@
 #include "puntero.h"
 #include "quarvel.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace repgen {
@@ -34,6 +35,17 @@ int alturaRenglones(const wb::Book& hoja, int primero, int ultimo) {
 }
 
 }  // namespace
+
+void recalcula(const std::function<void()>& calculo) {
+  const dao::MemoryWrites recalculos;
+  if (const auto rechazo = recalculos.Run(calculo))
+    ui::MsgBox(QStringLiteral("Lo que el reporte recalcula no se guardó en %1: %2 %3. Se imprime con lo recalculado "
+                              "en memoria.")
+                   .arg(QDir::toNativeSeparators(rechazo->file))
+                   .arg(rechazo->error.number())
+                   .arg(rechazo->error.description()),
+               ui::vbExclamation);
+}
 
 bool ContextoReporte::GeneraReporte() {
   // What the writers recalculate into the bid (amounts, the total in words) stays in memory when the

@@ -139,12 +139,14 @@ void calculaTotalLetra() {
       total += paridades.importe(rs.Value(QStringLiteral("Precio")), rs.Value(QStringLiteral("Moneda")),
                                  rs.Value(QStringLiteral("Cantidad")));
   auto& dg = detalle::abierto(quarvel::rsDatosGenerales);
-  dg.Edit();
   QString texto = vb::Format(vb::Variant(total), QStringLiteral("$###,###,###,##0.00##"));
   if (const QString moneda = paridades.monedaExtranjera(); !moneda.isEmpty())
     texto += QLatin1Char(' ') + moneda;
-  dg.SetValue(QStringLiteral("Totalletra"), texto);
-  dg.Update();
+  recalcula([&] {
+    dg.Edit();
+    dg.SetValue(QStringLiteral("Totalletra"), texto);
+    dg.Update();
+  });
 }
 
 vb::Currency totalMonedaNacional() {

@@ -122,7 +122,7 @@ private:
 };
 
 void Presupuesto::escribe() {
-  Calculos::CalculaImportes();
+  recalcula(Calculos::CalculaImportes);
   rep_.Clasificacion = 1;
   if (rs_.RecordCount() == 0) {
     detalle::avisaSinRegistros();
@@ -334,7 +334,7 @@ void reportePresupuesto(ContextoReporte& rep) {
 
 void reporteTotalesPresupuesto(ContextoReporte& rep) {
   try {
-    Calculos::CalculaImportes();
+    recalcula(Calculos::CalculaImportes);
     const std::vector<TotalPartida> filas = leeTotalesPartida(abierto(quarvel::dbObra));
     if (filas.empty()) {
       detalle::avisaSinRegistros();

@@ -91,7 +91,7 @@ bool validaCantidadesPrograma(bool muestraLista) {
   }
   rs->Close();
 
-  actualizaTotalVol(db);
+  recalcula([&] { actualizaTotalVol(db); });
 
   // A quantity with nothing programmed for it.
   rs = db.OpenRecordset(QStringLiteral("SELECT Presupuesto.Partida, Presupuesto.Renglon, Presupuesto.Codigo "

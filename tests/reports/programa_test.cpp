@@ -3,6 +3,7 @@
 #include "copia_programa.h"
 #include "boundgrid.h"
 #include "dao.h"
+#include "disco_que_falla.h"
 #include "solo_lectura.h"
 #include "forms.h"
 #include "frmpre.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -59,6 +61,45 @@ protected:
   void avisoSinCerrar() {
     if (producto() != u"Plicadora")
       cajas.answer(ui::vbOK);
+  }
+  // A copy of the sample bid in obras/ whose recalculated values (a concept's amount, the total in
+  // words) are stale in the file, as the reports find them to recalculate.
+  QString obraDesactualizada() {
+    const QString obra = carpeta.copiaEjemplo("obras/ejemplo.mdb");
+    auto db = dao::DBEngine::OpenDatabase(obra, true, false, quarvel::kConexion);
+    db->Execute("UPDATE DatosGenerales SET Totalletra = '$1.00'");
+    db->Execute("UPDATE Presupuesto SET Importe = 0 WHERE Codigo = 'PRE-001'");
+    db->Close();
+    return obra;
+  }
+  // Every kind from the report window f (opened by abrePresentacion with paginas): previewed, then
+  // printed to "reporte<n>.pdf" in salida; revisa(tipo, propuesto) after each, with the file the PDF
+  // printer proposed.
+  void previsualizaEImprimeCadaTipo(frmRep* f, int& paginas, const QString& salida,
+                                    const std::function<void(int, const QString&)>& revisa) {
+    QString propuesto, pdf;
+    wb::PrintService::instance().setPrintDialogHook([&](QPrinter& p) {
+      propuesto = p.outputFileName();
+      p.setOutputFileName(pdf);
+      return true;
+    });
+    for (int tipo = 0; tipo < repgen::kTiposReporte; ++tipo) {
+      SCOPED_TRACE(tipo);
+      f->Combo2->setCurrentIndex(tipo);
+      emit f->Combo2->activated(tipo);
+      f->Combo3->setCurrentIndex(1);
+      paginas = -1;
+      f->Command1->click();
+      EXPECT_GT(paginas, 0);
+
+      f->Combo3->setCurrentIndex(0);
+      pdf = QDir(salida).filePath(QStringLiteral("reporte%1.pdf").arg(tipo));
+      f->Command1->click();
+      EXPECT_GT(QFileInfo(pdf).size(), 1000);
+      revisa(tipo, propuesto);
+    }
+    wb::PrintService::instance().setPreviewHook(nullptr);
+    wb::PrintService::instance().setPrintDialogHook(nullptr);
   }
   // The report window the preview command opens (nullptr when none), its previews answered: each
   // one's page count goes to paginas, and it closes.
@@ -237,14 +278,7 @@ protected:
 
 TEST_P(ProgramaSoloLectura, PrintsEveryKindAndLeavesTheFileAsItWas) {
   ASSERT_TRUE(clic("mnuCer"));
-  const QString obra = carpeta.copiaEjemplo("obras/ejemplo.mdb");
-  {
-    // What the reports recalculate, stale in the file.
-    auto db = dao::DBEngine::OpenDatabase(obra, true, false, quarvel::kConexion);
-    db->Execute("UPDATE DatosGenerales SET Totalletra = '$1.00'");
-    db->Execute("UPDATE Presupuesto SET Importe = 0 WHERE Codigo = 'PRE-001'");
-    db->Close();
-  }
+  const QString obra = obraDesactualizada();
   const QByteArray antes = huella(obra);
   QTemporaryDir salida;
   {
@@ -265,30 +299,10 @@ TEST_P(ProgramaSoloLectura, PrintsEveryKindAndLeavesTheFileAsItWas) {
     ASSERT_NE(f, nullptr);
     if (producto() != u"Plicadora")
       avisos << "La base de datos aun no esta cerrada";
-    QString propuesto, pdf;
-    wb::PrintService::instance().setPrintDialogHook([&](QPrinter& p) {
-      propuesto = p.outputFileName();
-      p.setOutputFileName(pdf);
-      return true;
-    });
-    for (int tipo = 0; tipo < repgen::kTiposReporte; ++tipo) {
-      SCOPED_TRACE(tipo);
-      f->Combo2->setCurrentIndex(tipo);
-      emit f->Combo2->activated(tipo);
-      f->Combo3->setCurrentIndex(1);
-      paginas = -1;
-      f->Command1->click();
-      EXPECT_GT(paginas, 0);
-
-      f->Combo3->setCurrentIndex(0);
-      pdf = salida.filePath(QStringLiteral("reporte%1.pdf").arg(tipo));
-      f->Command1->click();
-      EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    previsualizaEImprimeCadaTipo(f, paginas, salida.path(), [&](int, const QString& propuesto) {
       EXPECT_EQ(QFileInfo(propuesto).absolutePath(),
                 carpetaBloqueada() ? QDir::homePath() : QFileInfo(obra).absolutePath());
-    }
-    wb::PrintService::instance().setPreviewHook(nullptr);
-    wb::PrintService::instance().setPrintDialogHook(nullptr);
+    });
     EXPECT_EQ(cajas.texts(), avisos);
 
     // Recalculated for the reports, in memory.
@@ -308,5 +322,48 @@ INSTANTIATE_TEST_SUITE_P(Ediciones, ProgramaSoloLectura,
                            return std::string(std::get<0>(info.param)) +
                                   (b == Bloqueo::Archivo ? "_Archivo" : b == Bloqueo::Carpeta ? "_Carpeta" : "_Ambos");
                          });
+
+// A bid on a disk that is full, in both editions: what the reports recalculate into it (amounts, the
+// total in words) cannot be stored, and is kept in memory while the report is made. The refusal is
+// told once, when the window's sample first recalculates; every kind then previews and prints with
+// the amounts recalculated, and the file is as it was.
+class ProgramaDiscoLleno : public Programa, public ::testing::WithParamInterface<const char*> {
+protected:
+  QString producto() const override { return QString::fromLatin1(GetParam()); }
+};
+
+TEST_P(ProgramaDiscoLleno, PreviewsAndPrintsEveryKindSayingTheRefusalOnce) {
+  ASSERT_TRUE(clic("mnuCer"));
+  const QString obra = obraDesactualizada();
+  abre(obra);
+  ASSERT_TRUE(quarvel::obraAbierta);
+  ASSERT_TRUE(cajas.texts().isEmpty());
+  dao::DBEngine::EndAction();   // what the opening wrote, as when it waits for the user
+  const QByteArray antes = huella(obra);
+  QTemporaryDir salida;
+  QStringList avisos;
+  {
+    testsupport::DiscoQueFalla disco(QFileInfo(obra).absolutePath(), 0);
+    int paginas = -1;
+    if (producto() != u"Plicadora")
+      avisos << "La base de datos aun no esta cerrada";
+    cajas.answer(ui::vbOK);
+    frmRep* f = abrePresentacion(paginas);
+    ASSERT_NE(f, nullptr);
+    EXPECT_GT(disco.rechazadas(), 0);
+    avisos << "Lo que el reporte recalcula no se guardó en " + QDir::toNativeSeparators(quarvel::dbObra->Name()) +
+                  ": 61 Disco lleno. Se imprime con lo recalculado en memoria.";
+    previsualizaEImprimeCadaTipo(f, paginas, salida.path(), [&](int tipo, const QString&) {
+      wb::Book& hoja = f->rep.Reporte;
+      if (tipo == repgen::kPresupuesto && hoja.lastRow() > 0)
+        EXPECT_FALSE(hoja.find("$1.00", 1, 1, hoja.lastRow(), hoja.lastCol(), 2)) << "the total in words";
+    });
+  }
+  EXPECT_EQ(cajas.texts(), avisos);
+  ASSERT_TRUE(clic("mnuCer"));
+  EXPECT_EQ(huella(obra), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ediciones, ProgramaDiscoLleno, ::testing::Values("Tornavo", "Plicadora"));
 
 }  // namespace

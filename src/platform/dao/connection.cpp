@@ -66,6 +66,8 @@ void readIntoMemory(sqlite3* db, const QString& path) {
 }
 
 int g_memoryWrites = 0;
+// The outermost MemoryWrites began inside a Transaction: what is written meanwhile belongs to it.
+bool g_memoryWritesInTransaction = false;
 std::function<void(const QString&, const vb::Error&)> g_failureReport;
 
 // The Transaction under way: how many levels are open, why it can no longer be committed (a write of
@@ -535,11 +537,69 @@ bool Connection::writableNow() const {
 void Connection::failWith(int ext, const QString& msg, const QString& jetText, int syntaxNumber, int sysErrno) {
   if (sysErrno < 0) sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
   const vb::Error e = errorFor(ext, msg, jetText, syntaxNumber, sysErrno);
+  if (storageFailure(ext) && FileRefusedWrite(e.number()) && access_ == FileAccess::Writable && !held_) {
+    refused_ = e;
+    refusalTold_ = false;
+  }
   if (recover(ext)) transactionLost(e);
   throw e;
 }
 
-void Connection::allowMemoryWrites(bool allow) { g_memoryWrites += allow ? 1 : -1; }
+void Connection::allowMemoryWrites(bool allow) {
+  if (allow) {
+    if (g_memoryWrites++ == 0) g_memoryWritesInTransaction = workspace().depth > 0;
+    return;
+  }
+  if (--g_memoryWrites > 0) return;
+  for (auto& [path, w] : registry())
+    if (auto c = w.lock(); c && c->held_) c->dropHeld();
+}
+
+void Connection::holdInMemory() {
+  // A file held exclusively keeps its rollback journal open between transactions, and a journal once
+  // open is used whatever the journal mode: the file is let go for a read, which closes the journal
+  // (or plays back what a refused write left in it), and held again in memory's mode.
+  if (exclusive_) {
+    exec(QStringLiteral("PRAGMA locking_mode=NORMAL"));
+    execQuiet(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+  }
+  exec(QStringLiteral("PRAGMA journal_mode=MEMORY; PRAGMA cache_spill=OFF"));
+  if (exclusive_) exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+  held_ = true;
+}
+
+void Connection::dropHeld() noexcept {
+  held_ = false;
+  abandon();
+  execQuiet(QStringLiteral("PRAGMA cache_spill=ON; PRAGMA journal_mode=DELETE"));
+}
+
+void Connection::commitAll() {
+  for (auto& [path, w] : registry())
+    if (auto c = w.lock()) c->commit();
+}
+
+std::optional<std::pair<QString, vb::Error>> Connection::runHeld(const std::function<void()>& work) {
+  if (g_memoryWrites == 0 || g_memoryWritesInTransaction || workspace().depth > 0) {
+    work();
+    return std::nullopt;
+  }
+  // What the action wrote before is stored first: a refusal then undoes no more than work's writes.
+  flushAll();
+  try {
+    work();
+    commitAll();
+  } catch (const vb::Error& e) {
+    if (!FileRefusedWrite(e.number())) throw;
+    work();
+  }
+  for (auto& [path, w] : registry())
+    if (auto c = w.lock(); c && c->held_ && c->refused_ && !c->refusalTold_) {
+      c->refusalTold_ = true;
+      return std::make_pair(c->path_, *c->refused_);
+    }
+  return std::nullopt;
+}
 
 void Connection::setFailureReport(std::function<void(const QString&, const vb::Error&)> fn) {
   g_failureReport = std::move(fn);
@@ -551,6 +611,9 @@ void Connection::beginWrite() {
   // The Transaction lost a write: the rest of it is refused as well, until it ends.
   if (ws.lost && ws.depth > 0) throw *ws.lost;
   if (sqlite3_get_autocommit(db_)) {
+    // What is no edit of the user's stays off a disk that refused the last write.
+    if (refused_ && access_ == FileAccess::Writable && g_memoryWrites > 0 && !g_memoryWritesInTransaction)
+      holdInMemory();
     const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc);
     // Other processes change the schema only between our transactions; our own definitions
@@ -585,9 +648,11 @@ void Connection::scheduleFlush() {
 }
 
 void Connection::commit() {
-  if (!db_ || savepoints_ > 0 || workspace().depth > 0 || sqlite3_get_autocommit(db_)) return;
+  if (!db_ || held_ || savepoints_ > 0 || workspace().depth > 0 || sqlite3_get_autocommit(db_)) return;
   const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
+    // The disk took rows again: a refusal before is past.
+    if (!written_.isEmpty()) refused_.reset();
     undo_.clear();
     written_.clear();
     return;
@@ -714,7 +779,7 @@ void Connection::abandon() noexcept {
 void Connection::commitTogether(const std::vector<std::shared_ptr<Connection>>& members) {
   std::vector<Connection*> open;
   for (const auto& c : members)
-    if (c->db_ && !sqlite3_get_autocommit(c->db_)) open.push_back(c.get());
+    if (c->db_ && !c->held_ && !sqlite3_get_autocommit(c->db_)) open.push_back(c.get());
   // One file's commit is whole by itself.
   if (open.size() == 1) {
     open.front()->commit();

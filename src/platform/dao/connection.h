@@ -75,6 +75,8 @@ public:
   // while MemoryWrites are allowed, which go to that copy and never to the file.
   FileAccess access() const { return access_; }
   static void allowMemoryWrites(bool allow);
+  // MemoryWrites::Run (database.h): work made again into memory where a disk refused it.
+  static std::optional<std::pair<QString, vb::Error>> runHeld(const std::function<void()>& work);
 
   // Statements. syntaxNumber: the Jet number for a text that does not parse (3075 or 3077).
   Stmt prepare(const QString& sql, int syntaxNumber = 3075, const QString& jetText = {});
@@ -150,6 +152,12 @@ private:
   vb::Error errorFor(int extendedCode, const QString& message, const QString& jetText, int syntaxNumber,
                      int sysErrno) const;
   void transactionLost(const vb::Error& cause) noexcept;
+  // The writes of a MemoryWrites on a file whose disk refused one: a transaction of their own, its
+  // journal in memory and no page of it written before its end, which is always a rollback.
+  void holdInMemory();
+  void dropHeld() noexcept;
+  // Commits every file's open transaction now, raising a refusal.
+  static void commitAll();
   // A level of the Transaction on this connection: kept for the level around it, or undone.
   void releaseSavepoint(int level);
   void rollbackSavepoint(int level) noexcept;
@@ -172,6 +180,9 @@ private:
   bool exclusive_ = false;
   bool internal_ = false;   // our own DDL is running (see the authorizer)
   FileAccess access_ = FileAccess::Writable;
+  bool held_ = false;                   // the open transaction is held in memory (holdInMemory)
+  std::optional<vb::Error> refused_;    // why the disk refused the last write; reset by a commit
+  bool refusalTold_ = false;            // runHeld gave it to its caller already
   int savepoints_ = 0;
   std::vector<size_t> savepointMarks_;   // undo-log size when each workspace savepoint began
   uint64_t rollbacks_ = 0;   // a rollback changes rows without counting as changes

@@ -104,6 +104,12 @@ void DBEngine::OnCommitFailure(std::function<void(const QString&, const vb::Erro
 MemoryWrites::MemoryWrites() { Connection::allowMemoryWrites(true); }
 MemoryWrites::~MemoryWrites() { Connection::allowMemoryWrites(false); }
 
+std::optional<WriteRefusal> MemoryWrites::Run(const std::function<void()>& work) const {
+  auto refusal = Connection::runHeld(work);
+  if (!refusal) return std::nullopt;
+  return WriteRefusal{refusal->first, refusal->second};
+}
+
 Database::Database(std::shared_ptr<detail::Connection> conn, const QString& name, bool readOnly)
     : conn_(std::move(conn)), name_(name), readOnly_(readOnly) {}
 

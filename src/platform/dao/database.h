@@ -23,7 +23,8 @@
 //
 // A file that cannot be written (FileAccess) is read whole into memory when opened: it reads as any
 // other and refuses writes with 3027, except while a MemoryWrites lives: then writes go to that copy
-// and never reach the file (what a read-only bid recalculates to print it).
+// and never reach the file (what a read-only bid recalculates to print it). A file whose disk refused
+// a write keeps such writes in memory too, while the MemoryWrites lives.
 // Exclusive opens keep other processes out (3356); within this process a second open of the same
 // file shares the first one's connection. Everything here is single-threaded (the GUI thread).
 #include "daotypes.h"
@@ -36,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dao {
@@ -101,13 +103,31 @@ public:
   static QString ResolvePath(const QString& path);
 };
 
-// While one lives, databases whose files cannot be written take writes into their copy in memory.
+// A write the storage refused, and the file (Database::Name()) whose storage refused it.
+struct WriteRefusal {
+  QString file;
+  vb::Error error;
+};
+
+// What is no edit of the user's (what a report recalculates to print, the footer a dialog evaluates)
+// is written while one lives. Databases whose files cannot be written take those writes into their
+// copy in memory. A file that can be written takes them as any other, unless its disk refused its
+// last write (61, 3027, 3000; a commit reaching the file again clears that): then they are kept in
+// memory, in a transaction of their own that never reaches the file, undone when the outermost
+// MemoryWrites ends. Inside a Transaction begun before the outermost one, they are the user's action:
+// a refusal refuses it, and nothing is kept in memory.
 class MemoryWrites {
 public:
   MemoryWrites();
   ~MemoryWrites();
   MemoryWrites(const MemoryWrites&) = delete;
   MemoryWrites& operator=(const MemoryWrites&) = delete;
+
+  // Runs work (a recalculation that can be made again) and stores what it wrote. When a disk refuses
+  // it, the writes are undone and work runs once more, the refused files' writes kept in memory as
+  // above. Gives the refusal to be told: once for a file, the first time its writes are kept so,
+  // until a commit reaches it again. Other errors reach the caller.
+  std::optional<WriteRefusal> Run(const std::function<void()>& work) const;
 };
 
 class Database : public std::enable_shared_from_this<Database> {

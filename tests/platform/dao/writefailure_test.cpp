@@ -17,6 +17,17 @@ using testsupport::enArchivo;
 
 namespace {
 
+// What the file of db holds; a file held exclusively is read once the program let it go, and opened
+// again after.
+QString enSuArchivo(std::shared_ptr<Database>& db, const char* sql) {
+  const QString path = db->Name();
+  if (!db->Exclusive()) return enArchivo(path, sql);
+  db->Close();
+  const QString v = enArchivo(path, sql);
+  db = DBEngine::OpenDatabase(path, true, false, kConnect);
+  return v;
+}
+
 QString enPrograma(Database& db, const QString& sql) {
   auto rs = db.OpenRecordset(sql, RecordsetType::Snapshot);
   return rs->EOF_() ? QString() : rs->Fields(0).Value().toString();
@@ -59,14 +70,7 @@ TEST_F(BidTest, AWriteTheDiskRefusesUndoesTheWholeActionAndNamesTheCause) {
   for (const bool exclusivo : {false, true}) {
     db->Close();
     db = DBEngine::OpenDatabase(path, exclusivo, false, kConnect);
-    // What the file holds; an exclusive file is read once the program let it go.
-    auto archivo = [&](const char* sql) {
-      if (!exclusivo) return enArchivo(path, sql);
-      db->Close();
-      const QString v = enArchivo(path, sql);
-      db = DBEngine::OpenDatabase(path, true, false, kConnect);
-      return v;
-    };
+    auto archivo = [&](const char* sql) { return enSuArchivo(db, sql); };
     for (const Causa& c : kCausas) {
       for (const bool alConfirmar : {false, true}) {
         SCOPED_TRACE(std::string(c.nombre) + (alConfirmar ? ", at the commit" : ", in the statement") +
@@ -163,13 +167,6 @@ TEST_F(BidTest, ATransactionOverTwoFilesIsStoredInBothOrInNeither) {
   db->Close();
   db = DBEngine::OpenDatabase(path, true, false, kConnect);
   auto biblioteca = DBEngine::OpenDatabase(otra, false, false, kConnect);
-  // What the bid's file holds, read once the program let it go.
-  auto enObra = [&](const char* sql) {
-    db->Close();
-    const QString v = enArchivo(path, sql);
-    db = DBEngine::OpenDatabase(path, true, false, kConnect);
-    return v;
-  };
   int paridad = 1;
   for (const Causa& causa : kCausas)
     for (const bool rechazaLaOtra : {false, true})
@@ -195,7 +192,7 @@ TEST_F(BidTest, ATransactionOverTwoFilesIsStoredInBothOrInNeither) {
         EXPECT_EQ(enPrograma(*biblioteca, kParidad), antes);
         EXPECT_EQ(enPrograma(*db, kParidad), antes);
         EXPECT_EQ(enArchivo(otra, kParidadArchivo), antes);
-        EXPECT_EQ(enObra(kParidadArchivo), antes);
+        EXPECT_EQ(enSuArchivo(db, kParidadArchivo), antes);
 
         ++paridad;
         {
@@ -205,7 +202,7 @@ TEST_F(BidTest, ATransactionOverTwoFilesIsStoredInBothOrInNeither) {
           t.Commit();
         }
         EXPECT_EQ(enArchivo(otra, kParidadArchivo), QString::number(paridad));
-        EXPECT_EQ(enObra(kParidadArchivo), QString::number(paridad));
+        EXPECT_EQ(enSuArchivo(db, kParidadArchivo), QString::number(paridad));
       }
 }
 
@@ -305,5 +302,58 @@ TEST_F(BidTest, ACompactionTheDiskCannotHoldLeavesTheBidAsItWas) {
     EXPECT_EQ(errorOf([&] { DBEngine::CompactInPlace(path, dir.filePath("obra.bak"), kConnect); }), c.numero);
     EXPECT_EQ(huella(), antes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"obra.mdb"}));
+  }
+}
+
+// What is recalculated to print (MemoryWrites::Run) on a file whose disk refuses it: the refusal is
+// given once, the recalculation is read in memory while the outermost MemoryWrites lives and is gone
+// after it, and the file never changes; further runs keep to memory without a word until a commit
+// reaches the file again, and the next run then stores as usual. On a shared file and on one held
+// exclusively, as a bid is.
+TEST_F(BidTest, ARecalculationTheDiskRefusesIsKeptInMemoryAndToldOnce) {
+  for (const bool exclusivo : {false, true}) {
+    db->Close();
+    db = DBEngine::OpenDatabase(path, exclusivo, false, kConnect);
+    auto archivo = [&](const char* sql) { return enSuArchivo(db, sql); };
+    for (const Causa& c : kCausas) {
+      SCOPED_TRACE(std::string(c.nombre) + (exclusivo ? ", exclusive" : ", shared"));
+      const QString precios = enPrograma(*db, kPrecios);
+      auto recalcula = [&] { db->Execute("UPDATE Presupuesto SET Precio = Precio + 1"); };
+      {
+        DiscoQueFalla disco(dir.path(), 0, c.causa);
+        for (int vez = 0; vez < 2; ++vez) {
+          SCOPED_TRACE(vez);
+          MemoryWrites recalculos;
+          const auto rechazo = recalculos.Run(recalcula);
+          ASSERT_EQ(bool(rechazo), vez == 0);
+          if (rechazo) {
+            EXPECT_EQ(rechazo->error.number(), c.numero);
+            EXPECT_EQ(rechazo->file, db->Name());
+          }
+          EXPECT_NE(enPrograma(*db, kPrecios), precios);
+          EXPECT_FALSE(recalculos.Run([&] { db->Execute("UPDATE Monedas SET Texto = 'X'"); }));
+          DBEngine::EndAction();
+          EXPECT_EQ(enPrograma(*db, "SELECT Texto FROM Monedas WHERE Moneda = 'PESOS'"), "X");
+          // A write that changes no row commits nothing: the disk has taken nothing yet.
+          db->Execute("UPDATE Monedas SET Texto = 'Y' WHERE Moneda = 'NINGUNA'");
+          DBEngine::EndAction();
+        }
+        EXPECT_EQ(enPrograma(*db, kPrecios), precios);
+        EXPECT_EQ(enPrograma(*db, "SELECT Texto FROM Monedas WHERE Moneda = 'PESOS'"), "Pesos");
+      }
+      EXPECT_EQ(archivo(kPrecios), precios);
+
+      // An edit that reaches the file: the next recalculation is stored.
+      db->Execute("UPDATE Monedas SET Texto = 'Pesos mexicanos' WHERE Moneda = 'PESOS'");
+      DBEngine::EndAction();
+      {
+        MemoryWrites recalculos;
+        EXPECT_FALSE(recalculos.Run(recalcula));
+      }
+      EXPECT_NE(archivo(kPrecios), precios);
+      db->Execute("UPDATE Presupuesto SET Precio = Precio - 1");
+      db->Execute("UPDATE Monedas SET Texto = 'Pesos' WHERE Moneda = 'PESOS'");
+      DBEngine::EndAction();
+    }
   }
 }
