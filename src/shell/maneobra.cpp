@@ -46,8 +46,9 @@ void pasa(std::optional<vb::Error>& ultimo, F&& paso) {
   }
 }
 
-// A bid whose file or folder cannot be written opens all the same, read-only: said once, with why.
-void avisaSoloLectura(const dao::Database& obra) {
+// A bid whose file or folder cannot be written opens all the same, read-only: said once, with why
+// (and that its structure was upgraded only in memory, when it was).
+void avisaSoloLectura(const dao::Database& obra, bool actualizadaEnMemoria) {
   const dao::FileAccess acceso = obra.Access();
   if (acceso == dao::FileAccess::Writable)
     return;
@@ -57,9 +58,11 @@ void avisaSoloLectura(const dao::Database& obra) {
       acceso == dao::FileAccess::FileReadOnly
           ? QStringLiteral("el archivo %1 es de sólo lectura").arg(QDir::toNativeSeparators(archivo.filePath()))
           : QStringLiteral("la carpeta %1 es de sólo lectura").arg(QDir::toNativeSeparators(archivo.path()));
-  ui::MsgBox(QStringLiteral("La obra se abrió sólo para lectura porque %1.\r\n"
+  ui::MsgBox(QStringLiteral("La obra se abrió sólo para lectura porque %1.\r\n%2"
                             "Se puede consultar e imprimir, pero no se guardará ningún cambio.")
-                 .arg(porque),
+                 .arg(porque, actualizadaEnMemoria ? QStringLiteral("Su estructura se actualizó sólo en memoria: el "
+                                                                    "archivo sigue como estaba.\r\n")
+                                                   : QString()),
              ui::vbInformation);
 }
 
@@ -93,7 +96,9 @@ void liberaObra() {
 // left open: the flag is never set before the open succeeded.
 bool abreElegida(const Rutas& previas, std::optional<vb::Error>& error) {
   bool valida = false;
-  pasa(error, [&] { valida = VERIFICA::VerificaEstructura(quarvel::rutaObra); });
+  // An outdated bid that cannot be written, upgraded in memory: held until the open below shares it.
+  std::shared_ptr<dao::Database> enMemoria;
+  pasa(error, [&] { valida = VERIFICA::VerificaEstructura(quarvel::rutaObra, &enMemoria); });
   if (!valida) {
     if (quarvel::obraAbierta)
       ponRutas(previas);
@@ -115,7 +120,7 @@ bool abreElegida(const Rutas& previas, std::optional<vb::Error>& error) {
   pasa(error, [] { ActualizaObrasRecientes(); });
   ponCaption(QStringLiteral("Obra: ") + quarvel::rutaObra);
   abreRecordSets();
-  avisaSoloLectura(*quarvel::dbObra);
+  avisaSoloLectura(*quarvel::dbObra, enMemoria != nullptr);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -338,7 +339,25 @@ bool Importaobra(const QString& ruta) {
   }
 }
 
-bool VerificaEstructura(const QString& ruta) {
+namespace {
+
+// The bid at ruta upgraded in memory: a copy of it in a temporary folder is upgraded (codigo
+// kFaltante) or rebuilt (kDiferente) as the file itself would be, then read into memory and opened,
+// exclusively, in the bid's place; the copy goes. nullptr when the upgrade failed (said already).
+DatabasePtr actualizaEnMemoria(const QString& ruta, int codigo) {
+  const QString obra = dao::DBEngine::ResolvePath(ruta);
+  QTemporaryDir temporal;
+  const QString copia = temporal.filePath(QFileInfo(obra).fileName());
+  if (!temporal.isValid() || !QFile::copy(obra, copia)) throw vb::Error(75);
+  // The copy is ours to write, whatever the bid's permissions.
+  QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (!(codigo == kFaltante ? ActualizaEstructura(copia) : Importaobra(copia))) return nullptr;
+  return dao::DBEngine::OpenInMemory(ruta, copia, true, quarvel::kConexion);
+}
+
+}  // namespace
+
+bool VerificaEstructura(const QString& ruta, std::shared_ptr<dao::Database>* enMemoria) {
   // Without the template no bid can be checked: the message names the program's missing file, not
   // the bid, which is there.
   if (!QFileInfo(rutaPlantilla(kPlantilla)).isFile()) {
@@ -354,6 +373,15 @@ bool VerificaEstructura(const QString& ruta) {
   if (ui::MsgBox(QStringLiteral("La estructura de la obra no corresponde a la actual, ¿Deseas actualizarla?"),
                  ui::vbYesNo | ui::vbInformation) != ui::vbYes)
     return false;
+  // A bid that cannot be written is never replaced: it is upgraded in memory, and opened read-only.
+  if (dao::DBEngine::OpenDatabase(ruta, false, true, quarvel::kConexion)->Access() != dao::FileAccess::Writable) {
+    if (!enMemoria) {
+      ui::MsgBox(QStringLiteral("Verifica.VerificaEstructura: Error no. 3027  ") + dao::errorDescription(3027));
+      return false;
+    }
+    *enMemoria = actualizaEnMemoria(ruta, codigo);
+    return *enMemoria != nullptr;
+  }
   const bool hecho = codigo == kFaltante ? ActualizaEstructura(ruta) : Importaobra(ruta);
   if (!hecho) return false;
   // The file compacted is the one just upgraded (the globals of the open bid name the same file

@@ -12,6 +12,8 @@
 // whose name begins with "msys" are never compared, created or copied.
 #include <QString>
 
+#include <memory>
+
 namespace dao {
 class Database;
 class Field;
@@ -35,10 +37,15 @@ enum Resultado : int {
 // is one transaction, the rebuilt copy takes the bid's place in one step, and what an interrupted
 // rebuild or compaction left beside the bid is removed, so that the bid is always the old one or
 // the whole new one.
+// A bid that cannot be written (its file or its folder read-only) is never replaced: Yes upgrades
+// it in memory instead, a copy of it in a temporary folder upgraded or rebuilt as the bid would be and
+// opened in its place (dao::DBEngine::OpenInMemory, exclusive) into *enMemoria, which the caller holds
+// until it has opened the bid (it shares that copy then); no compaction and no message, the opening
+// tells it. Without enMemoria such a bid is refused with 3027 (said), and the answer is false.
 // Errors of the comparison itself (the template or the bid missing or unreadable: 3024 names the
 // file, 3044 the folder; 3356 the bid is held by another program) reach the caller as vb::Error,
 // with nothing changed.
-bool VerificaEstructura(const QString& ruta);
+bool VerificaEstructura(const QString& ruta, std::shared_ptr<dao::Database>* enMemoria = nullptr);
 
 // Compares the bid at ruta (opened read-only) with the template plantilla, a file name of the
 // program folder (quarvel::rutaPrograma), both opened with conexion. Every query, table and field

@@ -606,3 +606,52 @@ TEST_F(ShellTest, AReadOnlyBidOrFolderIsNeverReplaced) {
     EXPECT_FALSE(quarvel::obraAbierta);
   }
 }
+
+// An outdated bid that cannot be written (its file, or its folder: a CD, a share without write
+// access): Sí upgrades it in memory, as the upgrade of a missing object or the rebuild of a changed
+// field would, and it opens read-only, said once with why. It reads as a bid of the current structure,
+// with all its rows, refuses every edit, and its file and folder stay as they were.
+TEST_F(ShellTest, AnOutdatedBidThatCannotBeWrittenIsUpgradedInMemoryAndOpensReadOnly) {
+  ASSERT_NE(arranca(), nullptr);
+  const int tamanoActual = tamanoTexto(carpeta.archivo("TORNAVO.KOR"));
+  struct Caso {
+    const char* como;
+    testsupport::Vejez vejez;
+    bool carpetaBloqueada;
+  };
+  const Caso casos[] = {{"a query missing, the file read-only", testsupport::Vejez::Consulta, false},
+                        {"a query missing, the folder read-only", testsupport::Vejez::Consulta, true},
+                        {"a field of another size, the file read-only", testsupport::Vejez::Tamano, false},
+                        {"a field of another size, the folder read-only", testsupport::Vejez::Tamano, true}};
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.como);
+    const QString obra = carpeta.copiaEjemplo(QStringLiteral("viejas%1/vieja.mdb").arg(++n));
+    const QString carpetaObra = QFileInfo(obra).absolutePath();
+    ASSERT_TRUE(testsupport::envejece(obra, c.vejez));
+    const QByteArray antes = huella(obra);
+    {
+      const testsupport::SinEscritura soloLectura(c.carpetaBloqueada ? carpetaObra : obra);
+      ASSERT_TRUE(soloLectura.hecho());
+      cajas.answer(ui::vbYes).answer(ui::vbOK);
+      const qsizetype vistas = cajas.texts().size();
+      abre(obra);
+      ASSERT_TRUE(quarvel::obraAbierta);
+      const QString porque = c.carpetaBloqueada ? "la carpeta " + QDir::toNativeSeparators(carpetaObra)
+                                                : "el archivo " + QDir::toNativeSeparators(obra);
+      EXPECT_EQ(cajas.texts().mid(vistas),
+                QStringList({kPregunta, "La obra se abrió sólo para lectura porque " + porque +
+                                            " es de sólo lectura.\r\nSu estructura se actualizó sólo en memoria: el "
+                                            "archivo sigue como estaba.\r\nSe puede consultar e imprimir, pero no se "
+                                            "guardará ningún cambio."}));
+      EXPECT_EQ(caption(), "Obra: " + obra);
+      EXPECT_TRUE(quarvel::dbObra->QueryDefs().Contains("UnaPartida"));
+      EXPECT_EQ(quarvel::dbObra->TableDefs().Item("Monedas").Fields().Item("Texto").Size(), tamanoActual);
+      EXPECT_EQ(quarvel::rsPresupuesto->RecordCount(), 257);
+      EXPECT_EQ(errorOf([] { quarvel::dbObra->Execute("UPDATE Monedas SET Texto = 'X'"); }), 3027);
+      ASSERT_TRUE(clic("mnuCer"));
+    }
+    EXPECT_EQ(huella(obra), antes);
+    EXPECT_EQ(archivosEn(carpetaObra), QStringList({"vieja.mdb"}));
+  }
+}

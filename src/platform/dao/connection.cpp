@@ -231,7 +231,7 @@ bool Connection::isOpenInProcess(const QString& path) {
   return it != registry().end() && !it->second.expired();
 }
 
-std::shared_ptr<Connection> Connection::acquire(const QString& path, bool exclusive) {
+std::shared_ptr<Connection> Connection::acquire(const QString& path, bool exclusive, const QString& content) {
   // One connection per file, whatever the path that reached it.
   const QString canon = resolveFileName(path);
   const QFileInfo fi(canon);
@@ -240,6 +240,7 @@ std::shared_ptr<Connection> Connection::acquire(const QString& path, bool exclus
 
   if (auto it = registry().find(canon); it != registry().end()) {
     if (auto c = it->second.lock()) {
+      if (!content.isEmpty()) raise(3356, path);
       if (exclusive && !c->exclusive_) {
         if (!lockByte(c->lockFd_, true)) raise(3356, path);
         c->exclusive_ = true;
@@ -258,6 +259,8 @@ std::shared_ptr<Connection> Connection::acquire(const QString& path, bool exclus
   if (!openedForWriting) c->lockFd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
   if (c->lockFd_ < 0) raise(3024, path);
   c->access_ = accessOf(canon, openedForWriting);
+  // Another file's content never goes to this one.
+  if (!content.isEmpty() && c->access_ == FileAccess::Writable) c->access_ = FileAccess::FileReadOnly;
   const bool writable = c->access_ == FileAccess::Writable;
   if (!lockByte(c->lockFd_, exclusive && openedForWriting)) raise(3356, path);
   const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
@@ -275,7 +278,7 @@ std::shared_ptr<Connection> Connection::acquire(const QString& path, bool exclus
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) raise(3356, path);
   if (!ours) raise(3343, QDir::toNativeSeparators(path));
   // Read whole, so that what a read-only bid recalculates for its reports has somewhere to go.
-  if (!writable) readIntoMemory(c->db_, canon);
+  if (!writable) readIntoMemory(c->db_, content.isEmpty() ? canon : resolveFileName(content));
   registry()[canon] = c;
   return c;
 }

@@ -63,7 +63,9 @@ struct TableInfo {
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
   // Opens (or returns this process's connection to) a file. Errors: 3024, 3044, 3343, 3356.
-  static std::shared_ptr<Connection> acquire(const QString& path, bool exclusive);
+  // With content, path is opened as a file that cannot be written, content's bytes in memory for its
+  // own (DBEngine::OpenInMemory).
+  static std::shared_ptr<Connection> acquire(const QString& path, bool exclusive, const QString& content = {});
   static std::shared_ptr<Connection> create(const QString& path);   // new file; 3204 when it exists
   static bool isOpenInProcess(const QString& path);
   ~Connection();

@@ -27,13 +27,27 @@ void Transaction::Commit() {
 
 QString DBEngine::ResolvePath(const QString& path) { return detail::resolveFileName(path); }
 
-std::shared_ptr<Database> DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOnly,
-                                                 const QString& connect) {
-  auto conn = Connection::acquire(path, exclusive);
+namespace {
+
+std::shared_ptr<Database> opened(std::shared_ptr<Connection> conn, const QString& path, bool readOnly,
+                                 const QString& connect) {
   const QString stored = conn->password();
   if (!stored.isEmpty() && stored != detail::hashPassword(detail::passwordFromConnect(connect))) raise(3031);
   if (!readOnly) conn->syncCoercionAtOpen();
-  return std::make_shared<Database>(conn, detail::resolveFileName(path), readOnly);
+  return std::make_shared<Database>(std::move(conn), detail::resolveFileName(path), readOnly);
+}
+
+}  // namespace
+
+std::shared_ptr<Database> DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOnly,
+                                                 const QString& connect) {
+  return opened(Connection::acquire(path, exclusive), path, readOnly, connect);
+}
+
+std::shared_ptr<Database> DBEngine::OpenInMemory(const QString& path, const QString& content, bool exclusive,
+                                                 const QString& connect) {
+  if (!QFileInfo(files::resolved(content)).isFile()) raise(3024, QDir::toNativeSeparators(content));
+  return opened(Connection::acquire(path, exclusive, content), path, false, connect);
 }
 
 std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& path, const QString& connect) {

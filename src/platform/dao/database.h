@@ -80,6 +80,14 @@ public:
   // absent is found ignoring letter case.
   static std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
                                                 const QString& connect = {});
+  // Opens path as a file that cannot be written opens (read whole into memory: writes refused with 3027
+  // but while a MemoryWrites lives, and never reaching any file), with the content of the file
+  // `content` instead of its own: an upgraded copy of a bid that cannot be written stands in for it.
+  // Access() tells why path cannot be written (FileReadOnly when it could: it is never written). While
+  // it is open, OpenDatabase(path) shares it. Errors as OpenDatabase's, for path and for content
+  // (3024 when content cannot be read); 3356 when path is open in this process already.
+  static std::shared_ptr<Database> OpenInMemory(const QString& path, const QString& content, bool exclusive,
+                                                const QString& connect = {});
   // A new empty database (3204 when the file exists), opened shared and read-write; its password
   // is the connect string's.
   static std::shared_ptr<Database> CreateDatabase(const QString& path, const QString& connect = {});

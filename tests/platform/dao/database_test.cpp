@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 using namespace dao;
@@ -20,6 +21,8 @@ using daotest::BidTest;
 using daotest::kConnect;
 
 namespace {
+
+constexpr const char* kParidadPesos = "SELECT Paridad FROM Monedas WHERE Moneda = 'PESOS'";
 
 // Opens the file in another process; its error number, 0 when it opened.
 int openElsewhere(const QString& path, bool exclusive) {
@@ -124,6 +127,47 @@ TEST_F(BidTest, AFileThatCannotBeWrittenIsReadInMemoryAndKeepsRecalculationsTher
     EXPECT_EQ(otra->OpenRecordset("SELECT Paridad FROM Monedas WHERE Moneda = 'PESOS'")->Value("Paridad").toDouble(), 1);
     otra->Close();
   }
+}
+
+// Another file's content standing in for a file (an upgraded copy of a bid that cannot be written):
+// what the program reads as the file while it is open, shared by every open of the file, held in
+// memory as a read-only file's content is; the file itself is never written, even when it could be.
+TEST_F(BidTest, AFileOpenedInMemoryWithAnothersContentReadsThatContentAndNeverWritesTheFile) {
+  const QString otra = dir.filePath("copia.mdb");
+  ASSERT_TRUE(QFile::copy(path, otra));
+  db->Execute("UPDATE Monedas SET Paridad = 5 WHERE Moneda = 'PESOS'");
+  db->Close();
+  {
+    auto copia = DBEngine::OpenDatabase(otra, false, false, kConnect);
+    copia->Execute("UPDATE Monedas SET Paridad = 7 WHERE Moneda = 'PESOS'");
+  }
+  const QByteArray antes = digest(path);
+  for (const bool soloLectura : {false, true}) {
+    SCOPED_TRACE(soloLectura ? "the file read-only" : "a file that could be written");
+    std::optional<testsupport::SoloLectura> bloqueo;
+    if (soloLectura) bloqueo.emplace(path, testsupport::SoloLectura::SoloPermisos);
+    auto obra = DBEngine::OpenInMemory(path, otra, true, kConnect);
+    EXPECT_EQ(obra->Name(), DBEngine::ResolvePath(path));
+    EXPECT_EQ(obra->Access(), FileAccess::FileReadOnly);
+    auto tambien = DBEngine::OpenDatabase(path, true, false, kConnect);
+    const auto paridad = [&] { return tambien->OpenRecordset(kParidadPesos)->Value("Paridad").toDouble(); };
+    EXPECT_EQ(paridad(), 7);
+    EXPECT_EQ(errorOf([&] { tambien->Execute("DELETE FROM Pie"); }), 3027);
+    {
+      MemoryWrites enMemoria;
+      tambien->Execute("UPDATE Monedas SET Paridad = 9 WHERE Moneda = 'PESOS'");
+      DBEngine::EndAction();
+    }
+    EXPECT_EQ(paridad(), 9);
+    EXPECT_EQ(errorOf([&] { DBEngine::OpenInMemory(path, otra, true, kConnect); }), 3356);
+    obra->Close();
+    tambien->Close();
+    EXPECT_EQ(digest(path), antes);
+    EXPECT_EQ(filesIn(dir.path()), QStringList({"copia.mdb", "obra.mdb"}));
+  }
+  EXPECT_EQ(errorOf([&] { DBEngine::OpenInMemory(path, dir.filePath("falta.mdb"), true, kConnect); }), 3024);
+  auto obra = DBEngine::OpenDatabase(path, true, false, kConnect);
+  EXPECT_EQ(obra->OpenRecordset(kParidadPesos)->Value("Paridad").toDouble(), 5);
 }
 
 TEST_F(BidTest, ExclusiveOpenKeepsOtherProcessesOut) {
