@@ -86,8 +86,9 @@ private:
   }
   ~Instalacion() { ::chmod(QFile::encodeName(carpetaPrograma()).constData(), 0755); }
 
-  // A prefix whose name the desktop's command line must quote: blanks, a "$" and a "%".
-  static constexpr const char* kCarpeta = "obra pública $HOME 100%";
+  // A prefix whose name the desktop's command line must quote: blanks, a "$" and a "%" (ASCII: the test types
+  // paths with xdotool, which drops letters its keymap lacks).
+  static constexpr const char* kCarpeta = "obra publica $HOME 100%";
   QString prefijo() const { return QDir(prefijo_.path()).filePath(QString::fromUtf8(kCarpeta)); }
 
   QTemporaryDir prefijo_;
