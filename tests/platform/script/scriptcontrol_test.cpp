@@ -528,8 +528,9 @@ TEST(ScriptControl, WhatTheFramesOfNestedCallsKeepCountsToTheBound) {
 }
 
 TEST(ScriptControl, EveryTextCountsWhereverItWaits) {
-  // Each recursion would reach 1 000 calls deep (error 28) with its short texts waiting in every call,
-  // far more than the bound by then: texts of 500 characters, 10 of them or more in each call.
+  // Each recursion would run out of stack (error 28) with its short texts waiting in every call, far
+  // more than the bound by then: texts of 500 characters, 10 of them or more in each call. The bound is
+  // low enough to be reached within a few dozen calls, where even a sanitizer's larger frames leave stack.
   const QString text = "String(500, 97)";
   QStringList nested;
   for (int i = 0; i < 10; ++i) nested << text + " & (";
@@ -548,7 +549,7 @@ TEST(ScriptControl, EveryTextCountsWhereverItWaits) {
   for (int i = 0; i <= 50; ++i) params << QString("p%1").arg(i);
   for (const Case& c : cases) {
     ScriptControl sc;
-    sc.setMemoryLimit(uint64_t(2) << 20);
+    sc.setMemoryLimit(uint64_t(1) << 19);
     Module& m = sc.modules().add("M");
     m.addCode("Function G(" + params.join(", ") + ")\r\nG = p50\r\nEnd Function");
     m.addCode("Function R(X)\r\nDim A\r\nR = " + c.body + "\r\nEnd Function");
