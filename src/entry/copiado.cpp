@@ -175,18 +175,6 @@ std::vector<int> columnasNumericas(const QString& forma) {
   return posiciones;
 }
 
-// The text of a single value: one with no TAB and no line end but one that closes it (dropped).
-std::optional<QString> valorSuelto(const QString& texto) {
-  QStringView valor(texto);
-  if (valor.endsWith(kFinLinea))
-    valor.chop(kFinLinea.size());
-  else if (valor.endsWith(kLF))
-    valor.chop(1);
-  if (valor.contains(kCR) || valor.contains(kTab))
-    return std::nullopt;
-  return valor.toString();
-}
-
 QString textoCelda(const std::vector<vb::Variant>& celdas, int logica) {
   const int posicion = columnaDe(logica);
   return posicion > 0 ? vb::CStr(celda(celdas, posicion)).trimmed() : QString();
@@ -306,7 +294,7 @@ void pegaTexto(const QString& texto, DestinoPegado& destino) {
   try {
     if (texto.isEmpty())
       return;
-    if (std::optional<QString> valor = valorSuelto(texto)) {
+    if (std::optional<QString> valor = usernumber::pastedValue(texto)) {
       if (columnaNumerica(destino.Forma(), destino.Columna()))
         if (const std::optional<QString> numero = usernumber::pastedAlone(*valor))
           valor = numero;  // otherwise the cell says what it takes

@@ -65,6 +65,16 @@ Reading classify(QStringView text) {
   return comma ? Reading::CommaOnly : Reading::Neither;
 }
 
+std::optional<QString> pastedValue(QStringView text) {
+  if (text.endsWith(u"\r\n"))
+    text.chop(2);
+  else if (text.endsWith(u'\n'))
+    text.chop(1);
+  if (text.contains(u'\r') || text.contains(u'\t'))
+    return std::nullopt;
+  return text.toString();
+}
+
 std::optional<QString> pastedAlone(QStringView text) {
   Block<int> block;
   block.add(text.toString(), 0);

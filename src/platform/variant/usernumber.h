@@ -80,6 +80,11 @@ private:
   std::optional<Cell> point_, comma_, neither_;
 };
 
+// The value of a pasted text that holds one cell: the text without the line end (CR LF or LF) that a
+// spreadsheet program closes a cell copied alone with; nullopt for several cells (a TAB or a CR in
+// what is left; an LF alone there breaks a line inside the cell).
+std::optional<QString> pastedValue(QStringView text);
+
 // A value pasted alone (one cell copied from a spreadsheet program) into a number cell: read as the
 // block of that one cell is, in the convention it decides, else the desktop's; its text in the
 // program's form, nullopt when it is no number either way.

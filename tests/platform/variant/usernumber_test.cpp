@@ -118,6 +118,26 @@ TEST(UserNumber, TheBlockTakesTheConventionItsCellsDecide) {
   }
 }
 
+// The value of a pasted text holding one cell, the line end a spreadsheet program closes it with
+// dropped; a text of several cells holds none.
+TEST(UserNumber, TheValueOfAPastedCell) {
+  struct Paste {
+    const char* text;
+    const char* value;  // nullptr: several cells
+  } pastes[] = {
+      {"18.250\n", "18.250"}, {"18.250\r\n", "18.250"}, {"18.250", "18.250"},  {"", ""},
+      {"a\nb", "a\nb"},       {"18\n\n", "18\n"},       {"a\tb", nullptr},    {"a\tb\n", nullptr},
+      {"a\r\nb\r\n", nullptr}, {"18\r", nullptr},
+  };
+  for (const Paste& p : pastes) {
+    const std::optional<QString> value = usernumber::pastedValue(QString::fromUtf8(p.text));
+    EXPECT_EQ(value.has_value(), p.value != nullptr) << p.text;
+    if (value && p.value) {
+      EXPECT_EQ(*value, QString::fromUtf8(p.value));
+    }
+  }
+}
+
 // Typed values are read with point decimals, whatever the desktop; a row number is whole.
 TEST(UserNumber, TypedValuesAndWholeNumbers) {
   EXPECT_EQ(usernumber::typed(vb::Variant("16,800")), vb::Variant("16800"));
