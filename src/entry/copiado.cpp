@@ -155,17 +155,6 @@ void recorreRenglones(const QString& texto, int columnas, F&& porRenglon) {
     terminaRenglon();
 }
 
-// Whether a window reads the cells of a column as numbers, the column named as a block's header names
-// it: the price of the unit prices, every period's volume of the schedule, the parity of the currencies.
-bool columnaNumerica(const QString& forma, const QString& nombre) {
-  const QString t = vb::LCase(vb::RTrim(nombre));
-  if (forma == u"FrmPre")
-    return t == u"precio";
-  if (forma == u"FrmPrograma")
-    return vb::Left(t, 7) == u"periodo";
-  return forma == u"FrmMone" && t == u"paridad";
-}
-
 // The columns of a block that its window reads as numbers (their positions).
 std::vector<int> columnasNumericas(const QString& forma) {
   std::vector<int> posiciones;
@@ -287,6 +276,15 @@ void copiaClipboard(GridCopia& grid) {
 }
 
 // ---- Paste
+
+bool columnaNumerica(const QString& forma, const QString& nombre) {
+  const QString t = vb::LCase(vb::RTrim(nombre));
+  if (forma == u"FrmPre")
+    return t == u"precio";
+  if (forma == u"FrmPrograma")
+    return vb::Left(t, 7) == u"periodo";
+  return forma == u"FrmMone" && t == u"paridad";
+}
 
 void pegaClipboard(DestinoPegado& destino) { pegaTexto(portapapeles().Texto(), destino); }
 

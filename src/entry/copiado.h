@@ -79,6 +79,11 @@ void pegaClipboard(DestinoPegado& destino);
 // applied stay, unless the bid could not be written (then none does).
 void pegaTexto(const QString& texto, DestinoPegado& destino);
 
+// Whether the window `forma` reads the cells of a column as numbers, the column named as a block's
+// header (the grid's caption) names it: the price of the unit prices, every period's volume of the
+// schedule, the parity of the currencies.
+bool columnaNumerica(const QString& forma, const QString& nombre);
+
 // Logical columns of a pasted block; period n is kPeriodo0 + n.
 enum ColumnaPegada : int { kCodigo = 1, kPrecio, kPartida, kRenglon, kComienzo, kFin, kPeriodo0 = kFin };
 

@@ -105,6 +105,10 @@ void pegaClipboard(QWidget* control) {
   }
 }
 
+void leeNumerosPegados(ui::BoundGrid& grid, const QString& forma) {
+  grid.SetNumberColumns([&grid, forma](int col) { return columnaNumerica(forma, grid.Columns(col).Caption()); });
+}
+
 // ---- CopiaDeGrid
 
 int CopiaDeGrid::Columnas() const { return grid_.Columns().Count(); }

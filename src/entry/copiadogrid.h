@@ -18,6 +18,11 @@ namespace copiado {
 void copiaClipboard(QWidget* control);
 void pegaClipboard(QWidget* control);
 
+// The number cells of the window `forma`'s grid (columnaNumerica) read a value pasted into their open
+// editor over its whole text as the paste into the cell does ("18.500" is 18 500 on a desktop of comma
+// decimals).
+void leeNumerosPegados(ui::BoundGrid& grid, const QString& forma);
+
 // The bound grid as the copy reads it.
 class CopiaDeGrid : public GridCopia {
 public:

@@ -1,5 +1,7 @@
 #include "formalista.h"
 
+#include "copiadogrid.h"
+
 #include "placement.h"
 #include "twips.h"
 
@@ -16,6 +18,7 @@ FormaLista::FormaLista(const QString& nombre, const QString& caption, const QSiz
   grid_->setObjectName(QStringLiteral("Grid1"));
   data1_->setObjectName(QStringLiteral("Data1"));
   grid_->SetEvents(this);
+  copiado::leeNumerosPegados(*grid_, nombre);
   if (QMdiArea* area = ui::Forms::instance().mdiArea())
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activa) {
       if (activa && activa == ui::Forms::subWindowOf(this) && isVisible() && ui::Forms::instance().isLoaded(this))

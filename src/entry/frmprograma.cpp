@@ -2,6 +2,7 @@
 
 #include "calculos.h"
 #include "copiado.h"
+#include "copiadogrid.h"
 #include "dao.h"
 #include "datacontrol.h"
 #include "msgbox.h"
@@ -66,6 +67,7 @@ FrmPrograma::FrmPrograma(QWidget* parent)
   grid_->SetEvents(this);
   grid_->SetDataSource(data_);
   grid_->SetFrozenCols(kColumnasConcepto);
+  copiado::leeNumerosPegados(*grid_, objectName());
 }
 
 FrmPrograma::~FrmPrograma() { grid_->SetEvents(nullptr); }

@@ -85,6 +85,12 @@ int referencia(const vb::Variant& v) {
   }
 }
 
+// The cells the grid checks as numbers: a reference to another row (Renglon1 to Renglon9) and a factor.
+bool esReferencia(const QString& campo) {
+  return campo.startsWith(QLatin1String("Renglon")) && campo.size() == 8 && campo[7] >= u'1' && campo[7] <= u'9';
+}
+bool esFactor(const QString& campo) { return campo == QLatin1String("Factor") || campo == QLatin1String("FactorDls"); }
+
 QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto) {
   auto* l = new QLabel(texto, padre);
   l->setObjectName(nombre);
@@ -173,6 +179,10 @@ void PaginaPie::creaColumnas() {
   for (int c : {colImprimirRenglon, colImprimirBase, colImprimirRaya}) Grid1->Columns(c).SetCheckBox(true);
   // The grid's own column of the format's name says nothing to the user.
   Grid1->Columns(colFormato).SetVisible(false);
+  Grid1->SetNumberColumns([this](int col) {
+    const QString& campo = Grid1->Columns(col).DataField();
+    return esReferencia(campo) || esFactor(campo);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -311,8 +321,7 @@ void PaginaPie::Grid1_BeforeColUpdate(int colIndex, const vb::Variant& /*oldValu
     const vb::Variant valor = columna.Value();
     if (campo == QLatin1String("formato")) {
       columna.SetValue(vb::Variant("FORMA01"));
-    } else if (campo.startsWith(QLatin1String("Renglon")) && campo.size() == 8 && campo[7] >= u'1' &&
-               campo[7] <= u'9') {
+    } else if (esReferencia(campo)) {
       // A reference names a row: "2.5" would be shown as 2 and stored as 2.5.
       const std::optional<int32_t> referencia = usernumber::typedWhole(valor);
       if (!referencia) {
@@ -329,7 +338,7 @@ void PaginaPie::Grid1_BeforeColUpdate(int colIndex, const vb::Variant& /*oldValu
                           ui::vbExclamation);
         columna.SetValue(vb::Variant(int16_t(0)));
       }
-    } else if (campo == QLatin1String("Factor") || campo == QLatin1String("FactorDls")) {
+    } else if (esFactor(campo)) {
       if (!usernumber::typed(valor)) {
         Grid1->PostMsgBox(entrada::pideNumero(QStringLiteral("El factor")), ui::vbExclamation);
         cancel = true;

@@ -1,5 +1,6 @@
 // Blocks and single cells copied from a spreadsheet program in the desktop's own language, pasted with
-// Ctrl+V into the unit-price, currency and schedule windows of the program. The binary runs once per desktop locale (LC_ALL, set
+// Ctrl+V into the unit-price, currency and schedule windows of the program, single cells into their
+// open cell editors too. The binary runs once per desktop locale (LC_ALL, set
 // by CTest); each run pastes what LibreOffice Calc 7.4 put on the clipboard in that language (copied
 // from its "es-ES", "es-MX" and "en-US" user interface, LF line ends as on Linux), and the bid must hold
 // the numbers Calc showed.
@@ -13,9 +14,13 @@
 
 #include "qt_print.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QTest>
 
 namespace entrytest {
@@ -121,6 +126,85 @@ protected:
     espera();
     EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(u'|').toStdString();
   }
+
+  // How a cell copied alone is pasted: Ctrl+V on the grid (no editor open), or into the cell's editor
+  // opened with F2 or a double click (all of its text selected) by Ctrl+V or the editor's menu, or
+  // into an editor opened by typing "1" (into part of its text).
+  enum class Via { Rejilla, F2, DobleClic, Menu, TrasTecla };
+  static const char* nombre(Via via) {
+    switch (via) {
+    case Via::Rejilla: return "grid";
+    case Via::F2: return "F2";
+    case Via::DobleClic: return "double-click";
+    case Via::Menu: return "menu";
+    case Via::TrasTecla: return "after a key";
+    }
+    return "";
+  }
+  struct Pegado {
+    QString editor;   // the editor's text when Enter was pressed (none on the grid)
+    bool rechazado;   // left in an open editor (then closed with Escape)
+  };
+  // Puts a text on the clipboard and pastes it into a cell as `via` says; Enter after an editor.
+  Pegado pegaEnCelda(ui::BoundGrid* grid, const QModelIndex& celda, Via via, const QString& texto) {
+    QGuiApplication::clipboard()->setText(texto);
+    grid->setCurrentIndex(celda);
+    grid->setFocus();
+    switch (via) {
+    case Via::Rejilla:
+      QTest::keySequence(grid, QKeySequence(QStringLiteral("Ctrl+V")));
+      espera();
+      return {QString(), grid->EditActive()};
+    case Via::F2:
+    case Via::Menu: QTest::keyClick(grid, Qt::Key_F2); break;
+    case Via::DobleClic: {
+      grid->scrollTo(celda);
+      const QPoint centro = grid->visualRect(celda).center();
+      // Press and release, then the second press (the double click) and its release, which QTest's
+      // double click leaves out.
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centro);
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centro);
+      QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centro);
+      break;
+    }
+    case Via::TrasTecla: QTest::keyClicks(grid, QStringLiteral("1")); break;
+    }
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor) {
+      ADD_FAILURE() << "no editor opened";
+      return {};
+    }
+    if (via != Via::Menu) {
+      QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+V")));
+    } else {
+      // The editor's context menu (the menu key), then a click on its Paste.
+      QContextMenuEvent pide(QContextMenuEvent::Keyboard, editor->rect().center(), editor->mapToGlobal(editor->rect().center()));
+      QCoreApplication::sendEvent(editor, &pide);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QAction* pegar = nullptr;
+      for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+        if (a->text().startsWith(QLineEdit::tr("&Paste")))
+          pegar = a;
+      if (!pegar) {
+        ADD_FAILURE() << "no Paste in the editor's menu";
+        return {};
+      }
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pegar).center());
+      // The offscreen platform, unlike a desktop, leaves no window active once the menu closed.
+      grid->window()->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(grid->window()));
+      espera();
+    }
+    Pegado pegado{editor->text(), false};
+    QTest::keyClick(editor, Qt::Key_Return);
+    espera();
+    if (grid->EditActive()) {
+      pegado.rechazado = true;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      espera();
+    }
+    return pegado;
+  }
 };
 
 TEST_F(PegadoRegionalTest, PricesCopiedFromCalcInTheDesktopsLanguageAreTheNumbersItShowed) {
@@ -153,22 +237,65 @@ TEST_F(PegadoRegionalTest, VolumesCopiedFromCalcInTheDesktopsLanguageAreTheNumbe
   }
 }
 
-// A cell copied alone goes to the current cell. A number cell reads it as a block of that one cell
-// (the cell decides its convention, else the desktop does), whether or not a line end follows it; a
-// text cell takes the text as it stands.
+// A cell copied alone goes to the current cell, or into its open editor over the editor's whole text. A
+// number cell reads it as a block of that one cell (the cell decides its convention, else the desktop
+// does), whether or not a line end follows it, and its editor then shows the number in the program's
+// form; a text cell takes the text as it stands. Pasted into part of an editor's text it is typed text.
 TEST_F(PegadoRegionalTest, ASingleCellCopiedFromCalcInTheDesktopsLanguageIsTheNumberItShowed) {
-  ui::BoundGrid* precios = ui::Forms::instance().find<FrmPre>()->Grid1();
+  const bool comaDecimal = QLocale::system().decimalPoint() == u",";
+  struct Caso {
+    QString texto;
+    QString guardado;
+  };
+  std::vector<Caso> precios = {
+      {QStringLiteral("18.250\n"), comaDecimal ? QStringLiteral("18250") : QStringLiteral("18.25")},
+      {QStringLiteral("14,90\n"), QStringLiteral("14.9")},
+      {QStringLiteral("1.234,5"), QStringLiteral("1234.5")},
+      {QStringLiteral("3,512.80\r\n"), QStringLiteral("3512.8")},
+  };
   for (const bool finDeLinea : {true, false})
     for (const Celda& c : kPreciosSueltos) {
       QString texto = QString::fromUtf8(enElIdiomaDelEscritorio(c));
       if (!finDeLinea)
         texto.chop(1);
-      SCOPED_TRACE(texto.toStdString());
-      ve(precios, QStringLiteral("A01001"), 6, FrmPre::cPrecio);
-      pega(precios, texto.toUtf8().constData());
-      EXPECT_EQ(consulta(QStringLiteral("SELECT DISTINCT Precio FROM Presupuesto WHERE Codigo = 'PRE-006'")),
-                QStringList({c.guardado}));
+      precios.push_back({texto, QString::fromUtf8(c.guardado)});
     }
+  const Via vias[] = {Via::Rejilla, Via::F2, Via::DobleClic, Via::Menu};
+
+  ui::BoundGrid* grid = ui::Forms::instance().find<FrmPre>()->Grid1();
+  auto celdaPrecio = [&] {
+    ve(grid, QStringLiteral("A01001"), 6, FrmPre::cPrecio);
+    return grid->currentIndex();
+  };
+  auto precio = [&] {
+    return consulta(QStringLiteral("SELECT DISTINCT Precio FROM Presupuesto WHERE Codigo = 'PRE-006'"));
+  };
+  for (const Via via : vias)
+    for (const Caso& c : precios) {
+      SCOPED_TRACE(c.texto.toStdString() + " " + nombre(via));
+      const Pegado pegado = pegaEnCelda(grid, celdaPrecio(), via, c.texto);
+      EXPECT_FALSE(pegado.rechazado);
+      EXPECT_EQ(precio(), QStringList({c.guardado}));
+      if (via != Via::Rejilla) {
+        // The editor shows the number with "." as its decimal point, as the program writes it.
+        bool esNumero = false;
+        EXPECT_EQ(QString::number(pegado.editor.toDouble(&esNumero), 'g', 15), c.guardado) << pegado.editor.toStdString();
+        EXPECT_TRUE(esNumero) << pegado.editor.toStdString();
+      }
+    }
+  EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(u'|').toStdString();
+
+  // Into part of the text ("1" typed, then "8.250"): typed, with "." the decimal point on every desktop.
+  Pegado pegado = pegaEnCelda(grid, celdaPrecio(), Via::TrasTecla, QStringLiteral("8.250"));
+  EXPECT_EQ(pegado.editor, QStringLiteral("18.250"));
+  EXPECT_EQ(precio(), QStringList({"18.25"}));
+  // No number either way: into the editor as it stands, refused by Enter with the cell's message.
+  cajas.answer(ui::vbOK);
+  pegado = pegaEnCelda(grid, celdaPrecio(), Via::F2, QStringLiteral("12,50.5"));
+  EXPECT_EQ(pegado.editor, QStringLiteral("12,50.5"));
+  EXPECT_TRUE(pegado.rechazado);
+  EXPECT_EQ(cajas.shown().size(), 1u) << cajas.texts().join(u'|').toStdString();
+  EXPECT_EQ(precio(), QStringList({"18.25"}));
 
   ASSERT_TRUE(clic(QStringLiteral("Monedas")));
   espera();
@@ -178,26 +305,35 @@ TEST_F(PegadoRegionalTest, ASingleCellCopiedFromCalcInTheDesktopsLanguageIsTheNu
     if (monedas->cellText(r, FrmMone::cMoneda) == u"DOLARES")
       dolares = r;
   ASSERT_GE(dolares, 0);
-  for (const Celda& c : kParidadesSueltas) {
-    SCOPED_TRACE(enElIdiomaDelEscritorio(c));
-    monedas->setCurrentIndex(monedas->recordsetModel()->index(dolares, FrmMone::cParidad));
-    pega(monedas, enElIdiomaDelEscritorio(c));
-    EXPECT_EQ(consulta(QStringLiteral("SELECT Paridad FROM Monedas WHERE Moneda = 'DOLARES'")), QStringList({c.guardado}));
+  for (const Via via : vias) {
+    for (const Celda& c : kParidadesSueltas) {
+      SCOPED_TRACE(std::string(enElIdiomaDelEscritorio(c)) + " " + nombre(via));
+      pegado = pegaEnCelda(monedas, monedas->recordsetModel()->index(dolares, FrmMone::cParidad), via,
+                           QString::fromUtf8(enElIdiomaDelEscritorio(c)));
+      EXPECT_FALSE(pegado.rechazado);
+      EXPECT_EQ(consulta(QStringLiteral("SELECT Paridad FROM Monedas WHERE Moneda = 'DOLARES'")), QStringList({c.guardado}));
+    }
+    // Text is no number: a description keeps what Calc showed, on every desktop. (A text editor takes a
+    // pasted text whole, a closing line end too: the cell is copied here without one.)
+    SCOPED_TRACE(nombre(via));
+    pegaEnCelda(monedas, monedas->recordsetModel()->index(dolares, FrmMone::cTexto), via,
+                via == Via::Rejilla ? QStringLiteral("18.250\n") : QStringLiteral("18.250"));
+    EXPECT_EQ(consulta(QStringLiteral("SELECT Texto FROM Monedas WHERE Moneda = 'DOLARES'")), QStringList({"18.250"}));
+    pegaEnCelda(monedas, monedas->recordsetModel()->index(dolares, FrmMone::cTexto), via, QStringLiteral("Dólar"));
   }
-  // Text is no number: a description keeps what Calc showed.
-  monedas->setCurrentIndex(monedas->recordsetModel()->index(dolares, FrmMone::cTexto));
-  pega(monedas, "18.250\n");
-  EXPECT_EQ(consulta(QStringLiteral("SELECT Texto FROM Monedas WHERE Moneda = 'DOLARES'")), QStringList({"18.250"}));
 
   ASSERT_TRUE(clic(QStringLiteral("Programa")));
   espera();
   ui::BoundGrid* programa = ui::Forms::instance().find<FrmPrograma>()->Grid1();
-  for (const Celda& c : kVolumenesSueltos) {
-    SCOPED_TRACE(enElIdiomaDelEscritorio(c));
-    ve(programa, QStringLiteral("A01002"), 5, programa::kColumnasFijas);
-    pega(programa, enElIdiomaDelEscritorio(c));
-    EXPECT_EQ(volumenes("A01002", 5).value(0), QString::fromUtf8(c.guardado));
-  }
+  for (const Via via : vias)
+    for (const Celda& c : kVolumenesSueltos) {
+      SCOPED_TRACE(std::string(enElIdiomaDelEscritorio(c)) + " " + nombre(via));
+      ve(programa, QStringLiteral("A01002"), 5, programa::kColumnasFijas);
+      pegado = pegaEnCelda(programa, programa->currentIndex(), via, QString::fromUtf8(enElIdiomaDelEscritorio(c)));
+      EXPECT_FALSE(pegado.rechazado);
+      EXPECT_EQ(volumenes("A01002", 5).value(0), QString::fromUtf8(c.guardado));
+    }
+  EXPECT_EQ(cajas.shown().size(), 1u) << cajas.texts().join(u'|').toStdString();
 }
 
 }  // namespace

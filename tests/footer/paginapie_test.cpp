@@ -9,6 +9,7 @@
 #include "korgen.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -97,6 +98,61 @@ TEST_F(Pagina, AFactorTypedInTheCellEditorIsWrittenAndTheGridReloadedInPlace) {
   EXPECT_EQ(grid().Row(), 1);
   EXPECT_EQ(grid().Col(), col("Factor"));
   EXPECT_TRUE(cajas.shown().empty()) << cajas.texts().join(" | ").toStdString();
+}
+
+// A value copied alone from a spreadsheet program and pasted (Ctrl+V) into the open editor of a factor or
+// a reference, over its whole text, is read as a pasted number ("12,5" shows 12.5 in any language); a
+// paste into part of the text is typed text, checked as typed.
+TEST_F(Pagina, ANumberPastedIntoAFooterCellEditorIsReadAsPasted) {
+  abre("Ejemplo.mdb", 1);
+  pagina->show();
+  pagina->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(pagina.get()));
+  const QString sinFactor = QStringLiteral("El factor debe ser un número, con punto decimal \".\" (por ejemplo 1,234.50)");
+  struct Caso {
+    const char* campo;
+    bool sobreTodo;    // F2 (all of the text selected), or "1" typed before the paste
+    QString pegado;
+    QString editor;    // the editor's text after the paste
+    QString mensaje;   // shown on Enter, or empty
+    Variant guardado;  // row 3's field afterwards
+  };
+  const Caso casos[] = {
+      {"Factor", true, "12,5\n", "12.5", "", Variant(12.5)},
+      {"Factor", true, "1.012,50\r\n", "1012.50", "", Variant(1012.5)},
+      {"Factor", false, "2,5", "12,5", sinFactor, Variant(1012.5)},
+      {"Renglon2", true, "1,0\n", "1.0", "", Variant(int16_t(1))},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE((QString(c.campo) + " <- '" + c.pegado + "'").toStdString());
+    if (!c.mensaje.isEmpty()) cajas.answer(ui::vbOK);
+    const size_t antesCajas = cajas.shown().size();
+    grid().setFocus();
+    grid().setCurrentIndex(grid().model()->index(2, col(c.campo)));
+    if (c.sobreTodo)
+      QTest::keyClick(&grid(), Qt::Key_F2);
+    else
+      QTest::keyClicks(&grid(), "1");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QApplication::clipboard()->setText(c.pegado);
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+V")));
+    EXPECT_EQ(editor->text(), c.editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    if (c.mensaje.isEmpty()) {
+      EXPECT_EQ(cajas.shown().size(), antesCajas) << cajas.texts().join(" | ").toStdString();
+    } else {
+      ASSERT_EQ(cajas.shown().size(), antesCajas + 1);
+      EXPECT_EQ(cajas.shown().back().prompt, c.mensaje);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QCoreApplication::processEvents();
+    }
+    auto rs = quarvel::dbObra->OpenRecordset(QString("SELECT %1 FROM Pie WHERE Renglon = 3").arg(c.campo),
+                                            dao::RecordsetType::Snapshot);
+    const Variant v = rs->Value(c.campo);
+    EXPECT_EQ(vb::Compare(v, c.guardado), 0) << v.toString().toStdString();
+  }
 }
 
 TEST_F(Pagina, EachCellIsCheckedBeforeItsRowIsWritten) {

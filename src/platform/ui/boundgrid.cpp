@@ -5,6 +5,7 @@
 #include "gridlayout.h"
 #include "gridmarks.h"
 #include "msgbox.h"
+#include "numberpaste.h"
 #include "twips.h"
 
 #include <QAbstractButton>
@@ -106,6 +107,7 @@ public:
     } else {
       auto* e = new QLineEdit(parent);
       e->setFrame(false);
+      if (grid_->numberColumns_ && grid_->numberColumns_(index.column())) readPastedNumbers(e);
       editor = e;
     }
     grid_->editorOpened(editor, index);

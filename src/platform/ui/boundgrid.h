@@ -190,6 +190,9 @@ public:
   // Runs the edit of one cell of the current row as if the user typed text and pressed Enter.
   // False when refused (cancelled, or the write failed), or when the cell is not editable.
   bool CommitCell(int col, const QString& text);
+  // The columns whose cells hold numbers: their editor reads a value pasted over its whole text as a
+  // number (numberpaste.h). None unless set.
+  void SetNumberColumns(std::function<bool(int col)> isNumber) { numberColumns_ = std::move(isNumber); }
   // Commits the open editor now. False when it was refused.
   bool Update();
   // The window closes: the open editor is committed as Enter would commit it, a refused one is
@@ -292,6 +295,8 @@ private:
   int selEndCol_ = -1;
   int colAnchor_ = -1;
   bool draggingColumns_ = false;
+
+  std::function<bool(int col)> numberColumns_;
 
   // The open editor and what it edits.
   QPointer<QWidget> editor_;

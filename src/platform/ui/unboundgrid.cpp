@@ -2,6 +2,7 @@
 
 #include "gridmarks.h"
 #include "msgbox.h"
+#include "numberpaste.h"
 #include "twips.h"
 
 #include <QAbstractTableModel>
@@ -511,6 +512,8 @@ bool UnboundGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     editIndex_ = index;
     editStartText_ = model_->data(index, Qt::EditRole).toString();
     committedText_.reset();
+    if (numberColumns_ && numberColumns_(index.column()))
+      readPastedNumbers(qobject_cast<QLineEdit*>(indexWidget(index)));
   }
   return opened;
 }

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -143,6 +144,9 @@ public:
   // takes "True"/"False"). False when the cell cannot be edited or the edit was cancelled.
   bool CommitCell(int col, const QString& text);
   bool CommitValue(int col, const vb::Variant& value);
+  // The columns whose cells hold numbers: their editor reads a value pasted over its whole text as a
+  // number (numberpaste.h). None unless set.
+  void SetNumberColumns(std::function<bool(int col)> isNumber) { numberColumns_ = std::move(isNumber); }
   // Writes the current row's changes now. False when there were none or the write was cancelled.
   bool Update();
   // Drops the current row's changes.
@@ -214,6 +218,7 @@ private:
   bool allowDelete_ = false;
   bool allowUpdate_ = true;
   std::optional<Buffer> buffer_;
+  std::function<bool(int col)> numberColumns_;
 
   // The open editor: the cell it edits, the text it started with, and a commit waiting for the
   // editor to close.
