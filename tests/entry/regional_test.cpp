@@ -240,7 +240,8 @@ TEST_F(PegadoRegionalTest, VolumesCopiedFromCalcInTheDesktopsLanguageAreTheNumbe
 // A cell copied alone goes to the current cell, or into its open editor over the editor's whole text. A
 // number cell reads it as a block of that one cell (the cell decides its convention, else the desktop
 // does), whether or not a line end follows it, and its editor then shows the number in the program's
-// form; a text cell takes the text as it stands. Pasted into part of an editor's text it is typed text.
+// form; a text cell takes the text as it stands, without that line end. Pasted into part of an editor's
+// text it is typed text.
 TEST_F(PegadoRegionalTest, ASingleCellCopiedFromCalcInTheDesktopsLanguageIsTheNumberItShowed) {
   const bool comaDecimal = QLocale::system().decimalPoint() == u",";
   struct Caso {
@@ -313,12 +314,14 @@ TEST_F(PegadoRegionalTest, ASingleCellCopiedFromCalcInTheDesktopsLanguageIsTheNu
       EXPECT_FALSE(pegado.rechazado);
       EXPECT_EQ(consulta(QStringLiteral("SELECT Paridad FROM Monedas WHERE Moneda = 'DOLARES'")), QStringList({c.guardado}));
     }
-    // Text is no number: a description keeps what Calc showed, on every desktop. (A text editor takes a
-    // pasted text whole, a closing line end too: the cell is copied here without one.)
+    // Text is no number: a description keeps what Calc showed, on every desktop, without the line end
+    // that closes a cell copied alone.
     SCOPED_TRACE(nombre(via));
-    pegaEnCelda(monedas, monedas->recordsetModel()->index(dolares, FrmMone::cTexto), via,
-                via == Via::Rejilla ? QStringLiteral("18.250\n") : QStringLiteral("18.250"));
-    EXPECT_EQ(consulta(QStringLiteral("SELECT Texto FROM Monedas WHERE Moneda = 'DOLARES'")), QStringList({"18.250"}));
+    for (const char* copia : {"18.250\n", "18.250\r\n", "18.250"}) {
+      pegaEnCelda(monedas, monedas->recordsetModel()->index(dolares, FrmMone::cTexto), via, QString::fromUtf8(copia));
+      EXPECT_EQ(consulta(QStringLiteral("SELECT Texto FROM Monedas WHERE Moneda = 'DOLARES'")), QStringList({"18.250"}))
+          << copia;
+    }
     pegaEnCelda(monedas, monedas->recordsetModel()->index(dolares, FrmMone::cTexto), via, QStringLiteral("Dólar"));
   }
 

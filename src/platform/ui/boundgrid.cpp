@@ -5,7 +5,7 @@
 #include "gridlayout.h"
 #include "gridmarks.h"
 #include "msgbox.h"
-#include "numberpaste.h"
+#include "cellpaste.h"
 #include "twips.h"
 
 #include <QAbstractButton>
@@ -107,7 +107,7 @@ public:
     } else {
       auto* e = new QLineEdit(parent);
       e->setFrame(false);
-      if (grid_->numberColumns_ && grid_->numberColumns_(index.column())) readPastedNumbers(e);
+      readPastedCells(e, grid_->numberColumns_ && grid_->numberColumns_(index.column()));
       editor = e;
     }
     grid_->editorOpened(editor, index);

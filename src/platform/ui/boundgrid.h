@@ -191,7 +191,7 @@ public:
   // False when refused (cancelled, or the write failed), or when the cell is not editable.
   bool CommitCell(int col, const QString& text);
   // The columns whose cells hold numbers: their editor reads a value pasted over its whole text as a
-  // number (numberpaste.h). None unless set.
+  // number (cellpaste.h). None unless set.
   void SetNumberColumns(std::function<bool(int col)> isNumber) { numberColumns_ = std::move(isNumber); }
   // Commits the open editor now. False when it was refused.
   bool Update();

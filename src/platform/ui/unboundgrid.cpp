@@ -2,7 +2,7 @@
 
 #include "gridmarks.h"
 #include "msgbox.h"
-#include "numberpaste.h"
+#include "cellpaste.h"
 #include "twips.h"
 
 #include <QAbstractTableModel>
@@ -512,8 +512,7 @@ bool UnboundGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     editIndex_ = index;
     editStartText_ = model_->data(index, Qt::EditRole).toString();
     committedText_.reset();
-    if (numberColumns_ && numberColumns_(index.column()))
-      readPastedNumbers(qobject_cast<QLineEdit*>(indexWidget(index)));
+    readPastedCells(qobject_cast<QLineEdit*>(indexWidget(index)), numberColumns_ && numberColumns_(index.column()));
   }
   return opened;
 }

@@ -145,7 +145,7 @@ public:
   bool CommitCell(int col, const QString& text);
   bool CommitValue(int col, const vb::Variant& value);
   // The columns whose cells hold numbers: their editor reads a value pasted over its whole text as a
-  // number (numberpaste.h). None unless set.
+  // number (cellpaste.h). None unless set.
   void SetNumberColumns(std::function<bool(int col)> isNumber) { numberColumns_ = std::move(isNumber); }
   // Writes the current row's changes now. False when there were none or the write was cancelled.
   bool Update();

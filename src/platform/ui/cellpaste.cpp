@@ -1,4 +1,4 @@
-#include "numberpaste.h"
+#include "cellpaste.h"
 
 #include <usernumber.h>
 
@@ -24,9 +24,9 @@ QAction* pasteAction(const QMenu* menu) {
   return nullptr;
 }
 
-class NumberPaste : public QObject {
+class CellPaste : public QObject {
 public:
-  explicit NumberPaste(QLineEdit* editor) : QObject(editor), editor_(editor) {}
+  CellPaste(QLineEdit* editor, bool number) : QObject(editor), editor_(editor), number_(number) {}
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -35,24 +35,24 @@ protected:
     switch (event->type()) {
     case QEvent::KeyPress:
       return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
-             pasteNumber(QClipboard::Clipboard, replacesAll());
+             pasteCell(QClipboard::Clipboard, replacesAll());
     case QEvent::MouseButtonRelease: {
       // The editor drops its selection first and pastes at the cursor: over the whole text only when
       // it holds none.
       const auto* mouse = static_cast<QMouseEvent*>(event);
       return mouse->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
              editor_->rect().contains(mouse->position().toPoint()) &&
-             pasteNumber(QClipboard::Selection, editor_->text().isEmpty());
+             pasteCell(QClipboard::Selection, editor_->text().isEmpty());
     }
     case QEvent::ContextMenu: {
-      // The editor's own menu, whose Paste reads a number as the paste keys do.
+      // The editor's own menu, whose Paste reads a cell as the paste keys do.
       QMenu* menu = editor_->createStandardContextMenu();
       if (!menu)
         return false;
       if (QAction* paste = pasteAction(menu)) {
         paste->disconnect(editor_);
         connect(paste, &QAction::triggered, editor_, [this] {
-          if (!pasteNumber(QClipboard::Clipboard, replacesAll()))
+          if (!pasteCell(QClipboard::Clipboard, replacesAll()))
             editor_->paste();
         });
       }
@@ -68,31 +68,43 @@ protected:
 private:
   bool replacesAll() const { return editor_->text().isEmpty() || editor_->selectedText() == editor_->text(); }
 
-  // The clipboard's value put over the editor's whole text as the number it shows; false, with nothing
-  // done, when the editor pastes it as text.
-  bool pasteNumber(QClipboard::Mode mode, bool wholeText) {
-    if (!wholeText || editor_->isReadOnly())
+  // The clipboard's cell pasted: a number cell's value over the editor's whole text as the number it
+  // shows, else the cell's text without its closing line end; false, with nothing done, when the editor
+  // pastes the clipboard as it is.
+  bool pasteCell(QClipboard::Mode mode, bool wholeText) {
+    if (editor_->isReadOnly())
       return false;
-    const std::optional<QString> value = usernumber::pastedValue(QGuiApplication::clipboard()->text(mode));
-    const std::optional<QString> number = value ? usernumber::pastedAlone(*value) : std::nullopt;
-    if (!number)
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    const std::optional<QString> value = usernumber::pastedValue(clip);
+    if (!value)
       return false;
-    editor_->selectAll();
-    editor_->insert(*number);  // as a paste is: Ctrl+Z takes it back
+    if (number_ && wholeText) {
+      if (const std::optional<QString> number = usernumber::pastedAlone(*value)) {
+        editor_->selectAll();
+        editor_->insert(*number);  // as a paste is: Ctrl+Z takes it back
+        return true;
+      }
+    }
+    if (*value == clip)
+      return false;
+    if (mode == QClipboard::Selection)
+      editor_->deselect();  // the middle button pastes at the cursor, over no selection
+    editor_->insert(*value);
     return true;
   }
 
   QLineEdit* editor_;
+  bool number_;
 };
 
 }  // namespace
 
-void readPastedNumbers(QLineEdit* editor) {
-  static const char* const kReads = "readsPastedNumbers";
+void readPastedCells(QLineEdit* editor, bool number) {
+  static const char* const kReads = "readsPastedCells";
   if (!editor || editor->property(kReads).toBool())
     return;
   editor->setProperty(kReads, true);
-  editor->installEventFilter(new NumberPaste(editor));
+  editor->installEventFilter(new CellPaste(editor, number));
 }
 
 }  // namespace ui
